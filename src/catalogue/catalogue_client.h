@@ -1,0 +1,53 @@
+#pragma once
+/// @file Lists the online catalogue of aircraft definitions and downloads one into local storage.
+
+#include <functional>
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include "storage_service.h"
+
+namespace avelko {
+
+/// @brief Where the catalogue is read; the defaults are fixed at build time.
+struct CatalogueAddresses {
+    QString listingUrl;  ///< repository contents API of the catalogue folder
+    QString filesUrl;    ///< static-site folder of the files, ending with "/"
+    static CatalogueAddresses defaults();
+};
+
+/// @brief The catalogue operations of the calculator screen, given what they need of it.
+class CatalogueClient : public QObject {
+    Q_OBJECT
+public:
+    /// @param storage the screen's store (must outlive the client)
+    /// @param reload the screen's reload, awaited after a download is stored
+    /// @param showMessage shows a transient message at the bottom of the window
+    /// @param isScreenPresent tells whether the screen is still in the window
+    CatalogueClient(StorageService storage, std::function<QCoro::Task<>()> reload,
+                    std::function<void(const QString&)> showMessage,
+                    std::function<bool()> isScreenPresent,
+                    CatalogueAddresses addresses = CatalogueAddresses::defaults(),
+                    QObject* parent = nullptr);
+
+    /// @brief File names of the definitions offered online; empty on any failure.
+    QCoro::Task<QStringList> _getOnlineCatalog();
+    /// @brief Downloads, stores and reloads; the outcome is shown as a message. Never throws.
+    QCoro::Task<> _downloadAircraft(QString fileName);
+    /// @brief "ab_cd.json" -> "AB CD".
+    static QString _formatAircraftName(const QString& fileName);
+
+private:
+    StorageService storage;
+    std::function<QCoro::Task<>()> reload;
+    std::function<void(const QString&)> showMessage;
+    std::function<bool()> isScreenPresent;
+    CatalogueAddresses addresses;
+    QNetworkAccessManager network;
+};
+
+}  // namespace avelko

@@ -1,0 +1,48 @@
+#pragma once
+/// @file The only access to the local database of aircraft definitions and settings.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include "performance_logic.h"
+
+namespace avelko {
+
+class DatabaseConnection;  // database.h
+using AircraftList = std::vector<std::shared_ptr<const Aircraft>>;
+
+/// @brief Stores aircraft definitions and the four user settings in databases/avelko.db.
+/// Instances are cheap and stateless; they share one connection per process.
+/// Every operation completes on the calling (user-interface) thread and throws on failure.
+class StorageService {
+public:
+    StorageService() = default;
+
+    /// @brief The shared connection, opened on first use.
+    QCoro::Task<std::shared_ptr<DatabaseConnection>> database() const;
+
+    QCoro::Task<AircraftList> getAircrafts() const;
+    /// @brief Serialises the aircraft at once, so the caller's object may go away before completion.
+    QCoro::Task<> saveAircraft(const Aircraft& aircraft) const;
+    QCoro::Task<> deleteAircraft(QString id) const;
+
+    QCoro::Task<QString> getThemeMode() const;
+    QCoro::Task<> setThemeMode(QString mode) const;
+    QCoro::Task<QString> getPilotLevel() const;
+    QCoro::Task<> setPilotLevel(QString level) const;
+    QCoro::Task<std::optional<QString>> getSelectedAircraft() const;
+    QCoro::Task<> setSelectedAircraft(QString name) const;
+    QCoro::Task<bool> getIsLargeText() const;
+    QCoro::Task<> setIsLargeText(bool isLargeText) const;
+
+private:
+    QCoro::Task<std::optional<QString>> _getSetting(QString key) const;
+    QCoro::Task<> _saveSetting(QString key, QString value) const;
+    static QCoro::Task<std::shared_ptr<DatabaseConnection>> _initDB();
+};
+
+}  // namespace avelko

@@ -1,0 +1,107 @@
+#include "theme.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace avelko {
+
+namespace {
+ThemeMode appliedMode = ThemeMode::light;
+
+ThemeColors makeLight()
+{
+    ThemeColors c;
+    c.primary = QColor(0x19, 0x76, 0xD2);
+    c.onPrimary = Qt::white;
+    c.background = QColor(0xF4, 0xF7, 0xFC);
+    c.surface = Qt::white;
+    c.onSurface = QColor(0x1B, 0x1F, 0x26);
+    c.mutedText = QColor(0x5F, 0x66, 0x70);
+    c.outline = QColor(0x79, 0x80, 0x8A);
+    c.disabledFill = QColor(0xE0, 0xE0, 0xE0);
+    c.error = QColor(0xC6, 0x28, 0x28);
+    c.takeoffTint = QColor(0xE3, 0xF2, 0xFD);
+    c.landingTint = QColor(0xE8, 0xF5, 0xE9);
+    c.marginTint = QColor(0xFF, 0xF3, 0xE0);
+    c.marginText = QColor(0xBF, 0x36, 0x0C);
+    c.figureText = QColor(0x37, 0x47, 0x4F);
+    c.warningRed = QColor(0xC6, 0x28, 0x28);
+    c.warningRedFill = QColor(0xFF, 0xEB, 0xEE);
+    c.noteOrange = QColor(0xB2, 0x4A, 0x00);
+    c.noteOrangeFill = QColor(0xFF, 0xF3, 0xE0);
+    c.infoCardTint = QColor(0xFF, 0xF8, 0xE1);
+    return c;
+}
+
+ThemeColors makeDark()
+{
+    ThemeColors c;
+    c.primary = QColor(0x90, 0xCA, 0xF9);
+    c.onPrimary = QColor(0x0D, 0x1B, 0x2A);
+    c.background = QColor(0x12, 0x14, 0x18);
+    c.surface = QColor(0x1E, 0x21, 0x27);
+    c.onSurface = QColor(0xE6, 0xE8, 0xEC);
+    c.mutedText = QColor(0xA8, 0xAE, 0xB8);
+    c.outline = QColor(0x8A, 0x91, 0x9C);
+    c.disabledFill = QColor(0, 0, 0, 66);  // black at 26 %
+    c.error = QColor(0xEF, 0x9A, 0x9A);
+    c.takeoffTint = QColor(0x1E, 0x88, 0xE5, 56);
+    c.landingTint = QColor(0x43, 0xA0, 0x47, 56);
+    c.marginTint = QColor(0xFB, 0x8C, 0x00, 56);
+    c.marginText = QColor(0xFF, 0xAB, 0x91);
+    c.figureText = QColor(0xCF, 0xD8, 0xDC);
+    c.warningRed = QColor(0xEF, 0x9A, 0x9A);
+    c.warningRedFill = QColor(0xE5, 0x39, 0x35, 46);
+    c.noteOrange = QColor(0xFF, 0xCC, 0x80);
+    c.noteOrangeFill = QColor(0xFB, 0x8C, 0x00, 46);
+    c.infoCardTint = QColor(0xFF, 0xB3, 0x00, 36);
+    return c;
+}
+}  // namespace
+
+const ThemeColors& themeColors(ThemeMode mode)
+{
+    static const ThemeColors light = makeLight();
+    static const ThemeColors dark = makeDark();
+    return mode == ThemeMode::dark ? dark : light;
+}
+
+ThemeMode currentThemeMode() { return appliedMode; }
+
+QPalette makePalette(ThemeMode mode)
+{
+    const ThemeColors& c = themeColors(mode);
+    QPalette p;
+    p.setColor(QPalette::Window, c.background);
+    p.setColor(QPalette::WindowText, c.onSurface);
+    p.setColor(QPalette::Base, c.surface);
+    p.setColor(QPalette::AlternateBase, c.background);
+    p.setColor(QPalette::Text, c.onSurface);
+    p.setColor(QPalette::Button, c.surface);
+    p.setColor(QPalette::ButtonText, c.onSurface);
+    p.setColor(QPalette::Highlight, c.primary);
+    p.setColor(QPalette::HighlightedText, c.onPrimary);
+    p.setColor(QPalette::ToolTipBase, c.surface);
+    p.setColor(QPalette::ToolTipText, c.onSurface);
+    p.setColor(QPalette::PlaceholderText, c.mutedText);
+    p.setColor(QPalette::Link, c.primary);
+    p.setColor(QPalette::Mid, c.outline);
+    p.setColor(QPalette::Dark, c.outline);
+    p.setColor(QPalette::Disabled, QPalette::Text, c.mutedText);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, c.mutedText);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, c.mutedText);
+    p.setColor(QPalette::Disabled, QPalette::Base, c.disabledFill);
+    return p;
+}
+
+void applyTheme(ThemeMode mode)
+{
+    appliedMode = mode;
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    // Setting the application palette reaches every widget, open dialogs included, with a
+    // PaletteChange event; widgets that draw their own colours re-read themeColors() then.
+    QApplication::setPalette(makePalette(mode));
+}
+
+}  // namespace avelko

@@ -1,0 +1,2 @@
+// Keeps the support library non-empty until its helpers arrive.
+namespace avelko::testing { int supportLibraryAnchor = 0; }

@@ -1,0 +1,81 @@
+#pragma once
+/// @file The calculator screen: flight conditions, aircraft, pilot level, results.
+
+#include <functional>
+#include <memory>
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include "storage_service.h"
+
+namespace avelko {
+
+class CatalogueClient;
+class PlaneResultView;
+
+/// @brief The application's only screen. Holds the state that the dialogs read and change;
+/// every change is followed by refresh(), which updates the widgets in place.
+class PerformanceCalculator : public QWidget {
+    Q_OBJECT
+public:
+    explicit PerformanceCalculator(QWidget* parent = nullptr);
+    ~PerformanceCalculator() override;
+
+    // --- State -------------------------------------------------------------------------
+    StorageService storageService;
+
+    const AircraftList& aircraftList() const;
+    std::shared_ptr<const Aircraft> selectedAircraft() const;
+    /// @brief Changes the aircraft in use (no redraw, no store): the caller refreshes.
+    void setSelectedAircraft(std::shared_ptr<const Aircraft> aircraft);
+    QString pilotLevel() const;
+    void setPilotLevel(const QString& level);
+    bool isLargeText() const;
+    bool isLoading() const;
+    QString runwaySurface() const;
+    QString runwayCondition() const;
+
+    /// @brief The four editable fields (text and caret), the screen's controllers.
+    QLineEdit* altitudeController() const;
+    QLineEdit* temperatureController() const;
+    QLineEdit* massController() const;
+    QLineEdit* windController() const;
+
+    /// @brief Redraws the screen from its state.
+    void refresh();
+
+    /// @brief Reloads aircraft and settings from the store; applied all at once or not at all.
+    QCoro::Task<> _loadData();
+
+    /// @brief Shows a transient message at the bottom of the window.
+    void showMessage(const QString& text);
+
+    /// @brief The catalogue operations bound to this screen.
+    CatalogueClient& catalogueClient();
+
+    // --- Menu, dialogs, links and sharing (main_menu.cpp and the dialog files) ----------
+    /// @brief Runs the action of a menu entry by its value ("settings", "about", …).
+    void _onMenuSelected(const QString& value);
+    void _showSettingsDialog();
+    void _showDownloadDialog(std::function<void()> onDownloadFinished);
+    QCoro::Task<> _showAboutDialog();
+    /// @brief Opens an address in the browser; throws "Could not launch <url>" when refused.
+    static QCoro::Task<> _launchURL(QString url);
+    /// @brief Hands "Découvrez Avelko !" to the system's sharing (a new e-mail).
+    void _share();
+
+signals:
+    /// @brief Emitted after every refresh (tests and benchmarks wait on it).
+    void refreshed();
+
+private:
+    void openMainMenu();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace avelko

@@ -15,6 +15,7 @@
 namespace avelko {
 
 class CatalogueClient;
+struct CatalogueAddresses;
 class PlaneResultView;
 
 /// @brief The application's only screen. Holds the state that the dialogs read and change;
@@ -56,6 +57,8 @@ public:
 
     /// @brief The catalogue operations bound to this screen.
     CatalogueClient& catalogueClient();
+    /// @brief Points the catalogue operations elsewhere (development and tests).
+    void setCatalogueAddresses(const CatalogueAddresses& addresses);
 
     // --- Menu, dialogs, links and sharing (main_menu.cpp and the dialog files) ----------
     /// @brief Runs the action of a menu entry by its value ("settings", "about", …).

@@ -13,9 +13,26 @@ std::optional<double> parseNumberText(std::string_view text);
 
 /// @brief value with exactly `decimals` decimals, nearest to the stored double, an exact half
 /// going away from zero (472.5 -> "473", 0.25 -> "0.3", -0.25 -> "-0.3").
+/// A negative value keeps its sign even when its digits are all zero (-0.002 -> "-0.0");
+/// -0.0 itself is written without sign. decimals is clamped to [0, maxFixedDecimals];
+/// NaN and infinities are written "nan", "inf" and "-inf".
 std::string formatFixed(double value, int decimals);
 
+/// @brief Most decimals formatFixed writes; every double is exact well before this.
+inline constexpr int maxFixedDecimals = 1100;
+
 /// @brief A displayed distance: the next whole metre up, plain digits, never "-0".
+/// NaN and infinities are written "nan", "inf" and "-inf".
 std::string formatWholeMetres(double value);
+
+/// @brief Strict decimal text: optional sign, digits with an optional fraction ("1.", ".5"
+/// and "1.25" are accepted), optional exponent. No white space, hex, "inf" or "nan".
+/// Absent when malformed or when the value overflows; a value too small for a double reads
+/// as zero, like any standard conversion.
+std::optional<double> parseStrictDecimal(std::string_view text);
+
+/// @brief The shortest text that reads back to the same double, with ".0" on whole numbers
+/// written without exponent (1000 -> "1000.0", 2.5 -> "2.5", 1e300 -> "1e+300").
+std::string formatShortest(double value);
 
 }  // namespace avelko

@@ -74,7 +74,8 @@ public:
     AircraftPerformance() = default;
     explicit AircraftPerformance(AltitudeLevel table) : table(std::move(table)) {}
 
-    /// @brief Reads a table; throws DefinitionError on a malformed document.
+    /// @brief Reads a table; throws DefinitionError on a malformed document. Keys are strict
+    /// decimal texts; a key or figure that is not a finite number is refused.
     static AircraftPerformance fromJson(const Json& json);
     Json toJson() const;
 
@@ -98,7 +99,8 @@ class Aircraft {
 public:
     virtual ~Aircraft() = default;
 
-    /// @brief Reads either kind after "type"; throws DefinitionError on a malformed document.
+    /// @brief Reads either kind after "type"; throws DefinitionError on a malformed document,
+    /// a number member that is not finite included. The message is French: it reaches the user.
     static std::unique_ptr<Aircraft> fromJson(const Json& json);
     virtual Json toJson() const = 0;
 

@@ -1,0 +1,160 @@
+// Cost of one result computation against a 60 Hz frame and against reading the definition once.
+//   bench_logic --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// After the usual table, one line per computation gives both ratios, from the medians when
+// repetitions are asked for.
+
+#include "performance_logic.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using avelko::Aircraft;
+using avelko::Json;
+
+// 10 altitudes x 7 deviations x 4 masses, figures rising with each of them, keys written as
+// integers the way definition files usually write them.
+Json realisticTable(double base)
+{
+    Json table = Json::object();
+    for (int altitude = 0; altitude <= 9000; altitude += 1000) {
+        Json deviations = Json::object();
+        for (int deviation = -30; deviation <= 30; deviation += 10) {
+            Json masses = Json::object();
+            for (int mass = 600; mass <= 900; mass += 100) {
+                const double roll = std::round(base + altitude * 0.025 + deviation * 1.6 + (mass - 600) * 0.45);
+                masses[std::to_string(mass)] = {{"roll", roll}, {"distance", std::round(roll * 1.85)}};
+            }
+            deviations[std::to_string(deviation)] = masses;
+        }
+        table[std::to_string(altitude)] = deviations;
+    }
+    return table;
+}
+
+std::string definitionText(bool multi)
+{
+    Json document = {{"name", multi ? "Pipistrel Virus SW" : "Robin DR400"},
+                     {"type", multi ? "multi" : "coeff"},
+                     {"defaultMass", 800},
+                     {"minMass", 600},
+                     {"maxMass", 900},
+                     {"isMassLocked", false}};
+    if (multi) {
+        document["takeoffDur"] = realisticTable(210);
+        document["takeoffHerbe"] = realisticTable(250);
+        document["landing"] = realisticTable(180);
+        document["landingHerbe"] = realisticTable(205);
+    } else {
+        document["grassFactor"] = 1.18;
+        document["takeoffTable"] = realisticTable(210);
+        document["landing"] = realisticTable(180);
+    }
+    return document.dump(2);
+}
+
+struct Inputs {
+    double altitude;
+    double temperature;
+    double mass;
+    double wind;
+};
+
+// Between grid points on every level, and beyond the grid on every level.
+constexpr Inputs inGrid{2500, 18, 750, 7};
+constexpr Inputs extrapolated{11500, 40, 1000, 35};
+
+void computeCorrected(benchmark::State& state, bool multi, Inputs in)
+{
+    const auto aircraft = Aircraft::fromJson(Json::parse(definitionText(multi)));
+    for (auto _ : state) {
+        auto result = avelko::computeCorrectedPerformance(*aircraft, aircraft->name, in.altitude, in.temperature,
+                                                          in.mass, in.wind, "Herbe", "Mouillée", "Débutant");
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void readAndWrite(benchmark::State& state, bool multi)
+{
+    const std::string text = definitionText(multi);
+    for (auto _ : state) {
+        const auto aircraft = Aircraft::fromJson(Json::parse(text));
+        std::string written = aircraft->toJson().dump();
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+const char* kindName(bool multi) { return multi ? "multi" : "coeff"; }
+
+// Keeps the table output and adds the ratios once every benchmark has run. The ratios use CPU
+// time: the machines that run this are often shared, which inflates real time alone.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if ((median || single) && !run.error_occurred)
+                seconds_[run.run_name.str()] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        std::ostream& out = GetOutputStream();
+        out << "\nratios (median CPU time):\n";
+        for (const bool multi : {false, true}) {
+            const auto reading = seconds_.find(std::string("readAndWrite/") + kindName(multi));
+            for (const char* inputs : {"inGrid", "extrapolated"}) {
+                const auto computing =
+                    seconds_.find(std::string("computeCorrectedPerformance/") + kindName(multi) + "/" + inputs);
+                if (computing == seconds_.end())
+                    continue;
+                out << "  " << computing->first << ": " << computing->second * 1e9 << " ns = "
+                    << computing->second * 60.0 * 100.0 << " % of a 60 Hz frame";
+                if (reading != seconds_.end())
+                    out << ", " << computing->second / reading->second << " of one " << reading->first << " ("
+                        << reading->second * 1e6 << " us)";
+                out << "\n";
+            }
+        }
+        out.flush();
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (const bool multi : {false, true}) {
+        const std::string kind = kindName(multi);
+        benchmark::RegisterBenchmark(("computeCorrectedPerformance/" + kind + "/inGrid").c_str(),
+                                     [multi](benchmark::State& state) { computeCorrected(state, multi, inGrid); });
+        benchmark::RegisterBenchmark(("computeCorrectedPerformance/" + kind + "/extrapolated").c_str(),
+                                     [multi](benchmark::State& state) { computeCorrected(state, multi, extrapolated); });
+        benchmark::RegisterBenchmark(("readAndWrite/" + kind).c_str(),
+                                     [multi](benchmark::State& state) { readAndWrite(state, multi); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

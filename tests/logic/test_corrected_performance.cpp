@@ -1,0 +1,160 @@
+#include "performance_logic.h"
+#include "status_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace avelko {
+namespace {
+
+using Status = CalculationStatus;
+
+// Take-off 230 m roll and 400 m distance, landing 170 and 395, at (0 ft, 15 C, 700 kg).
+const Json robinDocument = {
+    {"name", "Robin DR400"},
+    {"takeoffTable", {{"0", {{"0", {{"700", {{"roll", 230}, {"distance", 400}}}}}}}}},
+    {"landing", {{"0", {{"0", {{"700", {{"roll", 170}, {"distance", 395}}}}}}}}}};
+
+struct Expected {
+    double takeoffRoll;
+    double takeoffDistance;
+    double takeoffDistanceWithMargin;
+    double landingRoll;
+    double landingDistance;
+    double landingDistanceWithMargin;
+    double windFactorTakeoff;
+    double windFactorLanding;
+    double marginFactor;
+};
+
+struct CorrectionCase {
+    const char* surface;
+    const char* condition;
+    const char* pilot;
+    double wind;
+    Expected expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const CorrectionCase& c)
+{
+    return out << c.surface << ' ' << c.condition << ' ' << c.pilot << ' ' << c.wind << " kt";
+}
+
+class Corrections : public testing::TestWithParam<CorrectionCase> {};
+
+TEST_P(Corrections, MultiplyStepByStepInOrder)
+{
+    const CorrectionCase& c = GetParam();
+    const auto aircraft = Aircraft::fromJson(robinDocument);
+    const CorrectedPerformance r = computeCorrectedPerformance(*aircraft, aircraft->name, 0, 15, 700, c.wind,
+                                                               c.surface, c.condition, c.pilot);
+    EXPECT_EQ(r.takeoffRoll, c.expected.takeoffRoll);
+    EXPECT_EQ(r.takeoffDistance, c.expected.takeoffDistance);
+    EXPECT_EQ(r.takeoffDistanceWithMargin, c.expected.takeoffDistanceWithMargin);
+    EXPECT_EQ(r.landingRoll, c.expected.landingRoll);
+    EXPECT_EQ(r.landingDistance, c.expected.landingDistance);
+    EXPECT_EQ(r.landingDistanceWithMargin, c.expected.landingDistanceWithMargin);
+    EXPECT_EQ(r.windFactorTakeoff, c.expected.windFactorTakeoff);
+    EXPECT_EQ(r.windFactorLanding, c.expected.windFactorLanding);
+    EXPECT_EQ(r.marginFactor, c.expected.marginFactor);
+    EXPECT_FALSE(r.outsideReferenceConditions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, Corrections, testing::Values(
+    CorrectionCase{"Dur", "Sèche", "Expérimenté", 0,
+                   {230.0, 400.0, 480.0, 170.0, 395.0, 474.0, 1.0, 1.0, 1.2}},
+    CorrectionCase{"Dur", "Sèche", "Débutant", 0,
+                   {230.0, 400.0, 560.0, 170.0, 395.0, 553.0, 1.0, 1.0, 1.4}},
+    CorrectionCase{"Dur", "Mouillée", "Expérimenté", 0,
+                   {253.00000000000003, 440.00000000000006, 528.0, 195.49999999999997, 454.24999999999994,
+                    545.0999999999999, 1.0, 1.0, 1.2}},
+    CorrectionCase{"Herbe", "Mouillée", "Expérimenté", 0,
+                   {304.17499999999995, 528.9999999999999, 634.7999999999998, 234.59999999999997,
+                    545.0999999999999, 654.1199999999999, 1.0, 1.0, 1.2}},
+    CorrectionCase{"Herbe", "Sèche", "Débutant", 15,
+                   {198.375, 344.99999999999994, 482.9999999999999, 137.8275, 320.24625, 448.3447499999999,
+                    0.75, 0.7050000000000001, 1.4}},
+    CorrectionCase{"Dur", "Mouillée", "Débutant", 10,
+                   {215.05, 374.00000000000006, 523.6, 152.48999999999998, 354.315, 496.04099999999994,
+                    0.85, 0.78, 1.4}},
+    CorrectionCase{"Herbe", "Mouillée", "Expérimenté", -2,
+                   {334.59250000000003, 581.9, 698.28, 258.05999999999995, 599.6099999999999,
+                    719.5319999999998, 1.1, 1.1, 1.2}},
+    CorrectionCase{"Dur", "Sèche", "Expérimenté", 40,
+                   {103.50000000000001, 180.00000000000003, 216.00000000000003, 69.7, 161.95000000000002,
+                    194.34, 0.45000000000000007, 0.41000000000000003, 1.2}},
+    // Only the exact texts select the wet runway and the beginner margin.
+    CorrectionCase{"Dur", "mouillée", "débutant", 0,
+                   {230.0, 400.0, 480.0, 170.0, 395.0, 474.0, 1.0, 1.0, 1.2}}));
+
+struct StatusCase {
+    const char* what;
+    double altitude;
+    double mass;
+    double wind;
+    Status expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const StatusCase& c) { return out << c.what; }
+
+class OverallStatus : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(OverallStatus, IsTheWorstOfBothLookupsAndTheWind)
+{
+    Json document = robinDocument;
+    document["takeoffTable"]["0"]["0"]["800"] = {{"roll", 260}, {"distance", 450}};
+    document["landing"]["0"]["0"]["800"] = {{"roll", 190}, {"distance", 430}};
+    document["landing"]["2000"] = Json::object();  // no landing figures between 0 and 2000 ft
+    const auto aircraft = Aircraft::fromJson(document);
+    const StatusCase& c = GetParam();
+    const double temperature = 15 - (2 * c.altitude) / 1000;
+    EXPECT_EQ(computeCorrectedPerformance(*aircraft, aircraft->name, c.altitude, temperature, c.mass, c.wind,
+                                          "Dur", "Sèche", "Expérimenté").status,
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookups, OverallStatus, testing::Values(
+    StatusCase{"exact lookups, calm", 0, 700, 0, Status::exact},
+    StatusCase{"mass between", 0, 750, 0, Status::interpolated},
+    StatusCase{"mass between, strong wind", 0, 750, 31, Status::extrapolated},
+    StatusCase{"exact lookups, tailwind", 0, 700, -2, Status::extrapolated},
+    StatusCase{"mass below both grids", 0, 600, 10, Status::extrapolated},
+    StatusCase{"landing without data", 1000, 700, 0, Status::noData},
+    StatusCase{"landing without data, tailwind", 1000, 700, -5, Status::noData}));
+
+struct ReferenceCase {
+    const char* aircraftName;
+    double altitude;
+    double temperature;
+    bool outside;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReferenceCase& c)
+{
+    return out << c.aircraftName << ' ' << c.altitude << " ft " << c.temperature << " C";
+}
+
+class ReferenceConditions : public testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(ReferenceConditions, AreWatchedForTheWt9UlmOnly)
+{
+    const auto aircraft = Aircraft::fromJson(robinDocument);
+    const ReferenceCase& c = GetParam();
+    EXPECT_EQ(computeCorrectedPerformance(*aircraft, c.aircraftName, c.altitude, c.temperature, 700, 0, "Dur",
+                                          "Sèche", "Expérimenté").outsideReferenceConditions,
+              c.outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReferenceConditions, testing::Values(
+    ReferenceCase{"WT9 ULM", 0, 15, false},
+    ReferenceCase{"WT9 ULM", -0.0, 15, false},
+    ReferenceCase{"WT9 ULM", 0, 16, true},
+    ReferenceCase{"WT9 ULM", 100, 15, true},
+    ReferenceCase{"WT9 ULM", 2000, 11, true},  // standard atmosphere, yet not the reference point
+    ReferenceCase{"WT9 LSA", 100, 20, false},
+    ReferenceCase{"WT9 ULM ", 100, 20, false},
+    ReferenceCase{"wt9 ulm", 100, 20, false}));
+
+}  // namespace
+}  // namespace avelko

@@ -20,6 +20,12 @@ struct CatalogueAddresses {
     static CatalogueAddresses defaults();
 };
 
+/// @brief File names of the definitions in a listing body (a JSON array of entries), in order:
+/// entries whose "type" is "file" and whose "name", as text, ends with ".json". Throws, with a
+/// readable description, when the body is not JSON, not an array, or holds an entry that is not
+/// an object.
+QStringList decodeCatalogueListing(const QString& body);
+
 /// @brief The catalogue operations of the calculator screen, given what they need of it.
 class CatalogueClient : public QObject {
     Q_OBJECT
@@ -42,6 +48,8 @@ public:
     static QString _formatAircraftName(const QString& fileName);
 
 private:
+    /// The members are copied into each operation before it first waits, so an operation that
+    /// outlives its client never reads the client again.
     StorageService storage;
     std::function<QCoro::Task<>()> reload;
     std::function<void(const QString&)> showMessage;

@@ -1,14 +1,120 @@
-// Placeholder until the menu and the dialogs arrive.
+// The main menu and what its entries open: settings, about, the maker's pages, sharing.
+#include <stdexcept>
+
+#include <QDialog>
+#include <QMenu>
+#include <QUrl>
+
+#include "about_dialog.h"
+#include "avelko_config.h"
+#include "desktop_services.h"
+#include "detached_task.h"
+#include "download_dialog.h"
 #include "performance_calculator.h"
+#include "settings_dialog.h"
+#include "theme.h"
 
 namespace avelko {
 
-void PerformanceCalculator::openMainMenu() {}
-void PerformanceCalculator::_onMenuSelected(const QString&) {}
-void PerformanceCalculator::_showSettingsDialog() {}
-void PerformanceCalculator::_showDownloadDialog(std::function<void()>) {}
-QCoro::Task<> PerformanceCalculator::_showAboutDialog() { co_return; }
-QCoro::Task<> PerformanceCalculator::_launchURL(QString) { co_return; }
-void PerformanceCalculator::_share() {}
+namespace {
+
+struct MenuEntry {
+    const char* label;
+    const char* icon;
+    const char* value;
+};
+
+constexpr MenuEntry menuEntries[] = {
+    {"Paramètres", "gear", "settings"},
+    {"À propos", "help-circle", "about"},
+    {"Mes applications", "apps-grid", "corvane"},
+    {"Faire un don", "redeem", "donate"},
+    {"Partager", "share", "share"},
+};
+
+/// The dialog that stands on top over base (base itself when none is open), so that a new
+/// dialog stacks over whatever the window shows.
+QWidget* topDialogOver(QWidget* base)
+{
+    QWidget* top = base;
+    for (;;) {
+        QWidget* next = nullptr;
+        for (QDialog* dialog : top->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+            if (dialog->isVisible())
+                next = dialog;
+        }
+        if (!next)
+            return top;
+        top = next;
+    }
+}
+
+}  // namespace
+
+void PerformanceCalculator::openMainMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mainMenu"));
+    for (const MenuEntry& entry : menuEntries) {
+        QAction* action = menu->addAction(themedIcon(QString::fromLatin1(entry.icon), currentColors().mutedText),
+                                          QString::fromUtf8(entry.label));
+        action->setData(QString::fromUtf8(entry.value));
+    }
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) { _onMenuSelected(action->data().toString()); });
+    // triggered() comes after aboutToHide(), within the same event, so a deferred delete is safe.
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+
+    // Over the right end of the title bar, where the menu button sits, as a pop-up menu opens.
+    const QSize size = menu->sizeHint();
+    menu->popup(mapToGlobal(QPoint(qMax(0, width() - size.width()), 0)));
+}
+
+void PerformanceCalculator::_onMenuSelected(const QString& value)
+{
+    if (value == QLatin1String("settings"))
+        _showSettingsDialog();
+    else if (value == QLatin1String("about"))
+        runDetached(_showAboutDialog());
+    else if (value == QLatin1String("corvane"))
+        runDetached(_launchURL(QString::fromUtf8(config::siteRootUrl)));
+    else if (value == QLatin1String("donate"))
+        runDetached(_launchURL(QString::fromUtf8(config::donationPageUrl)));
+    else if (value == QLatin1String("share"))
+        _share();
+}
+
+void PerformanceCalculator::_showSettingsDialog()
+{
+    auto* dialog = new SettingsDialog(this);
+    dialog->open();
+}
+
+void PerformanceCalculator::_showDownloadDialog(std::function<void()> onDownloadFinished)
+{
+    auto* dialog = new DownloadDialog(topDialogOver(this), this, std::move(onDownloadFinished));
+    dialog->open();
+}
+
+QCoro::Task<> PerformanceCalculator::_showAboutDialog()
+{
+    const QPointer<PerformanceCalculator> self(this);
+    const ApplicationInfo info = co_await DesktopServices::applicationInfo();
+    if (!self)
+        co_return;
+    auto* dialog = new AboutDialog(self, info);
+    dialog->open();
+}
+
+QCoro::Task<> PerformanceCalculator::_launchURL(QString url)
+{
+    if (!DesktopServices::openUrl(QUrl(url)))
+        throw std::runtime_error("Could not launch " + url.toStdString());
+    co_return;
+}
+
+void PerformanceCalculator::_share()
+{
+    runDetached(DesktopServices::shareText(QStringLiteral("Découvrez Avelko !")));
+}
 
 }  // namespace avelko

@@ -75,8 +75,24 @@ signals:
     /// @brief Emitted after every refresh (tests and benchmarks wait on it).
     void refreshed();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void openMainMenu();
+    /// @brief Focus-loss corrections: a number outside the field's bounds becomes the bound.
+    void _handleAltitudeFocusChange();
+    void _handleTempFocusChange();
+    void _handleMassFocusChange();
+    void _handleWindFocusChange();
+    /// @brief Edit clamps: a number typed above the field's maximum becomes the maximum.
+    void _handleAltitudeEdit(const QString& text);
+    void _handleTempEdit(const QString& text);
+    void _handleMassEdit(const QString& text);
+    void _handleWindEdit(const QString& text);
+    void toggleLargeText();
+    void buildWidgets();
+    void restyle();
     struct Private;
     std::unique_ptr<Private> d;
 };

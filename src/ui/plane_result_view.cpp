@@ -1,20 +1,298 @@
 #include "plane_result_view.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "number_text.h"
+#include "theme.h"
 
 namespace avelko {
 
+namespace {
+
+constexpr int iconSize = 20;
+constexpr qreal boxRadius = 8;
+constexpr qreal borderWidth = 1.5;
+
+/// Rounded fill with an optional border, drawn under the widget's own content.
+void paintTint(QWidget* widget, const QColor& fill, const QColor& border, qreal radius)
+{
+    if (!fill.isValid() && !border.isValid())
+        return;
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal inset = border.isValid() ? borderWidth / 2 : 0;
+    painter.setPen(border.isValid() ? QPen(border, borderWidth) : QPen(Qt::NoPen));
+    painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+}
+
+/// @brief A card or framed box; fillColor is readable as a property so contrast can be checked.
+class TintedFrame : public QFrame {
+    Q_OBJECT
+    Q_PROPERTY(QColor fillColor READ fillColor)
+public:
+    using QFrame::QFrame;
+    QColor fillColor() const { return fill; }
+    void setColors(const QColor& newFill, const QColor& newBorder = QColor())
+    {
+        fill = newFill;
+        border = newBorder;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        paintTint(this, fill, border, metrics::cardRadius);
+        QFrame::paintEvent(event);
+    }
+
+private:
+    QColor fill;
+    QColor border;
+};
+
+/// @brief A figure on a rounded tint. Its size does not follow its text, so a new figure
+/// repaints this box alone instead of laying out the whole panel again on every keystroke.
+class ValueBox : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text)
+    Q_PROPERTY(QColor fillColor READ fillColor)
+public:
+    explicit ValueBox(const QString& objectName)
+    {
+        setObjectName(objectName);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QString text() const { return shown; }
+    /// @return whether the box's size changed
+    bool setText(const QString& text)
+    {
+        if (text == shown)
+            return false;
+        // Only a figure wider than the usual ones (or the one it replaces) changes the size.
+        const bool resize = isWide(text) || isWide(shown);
+        shown = text;
+        setAccessibleName(text);
+        if (resize)
+            updateGeometry();
+        update();
+        return resize;
+    }
+
+    QColor fillColor() const { return fill; }
+    void setFill(const QColor& newFill)
+    {
+        fill = newFill;
+        update();
+    }
+
+    QSize sizeHint() const override { return boxSize(usualWidth()); }
+    QSize minimumSizeHint() const override { return boxSize(std::max(usualWidth(), textWidth(shown))); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        paintTint(this, fill, QColor(), boxRadius);
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(rect(), Qt::AlignCenter, shown);
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            updateGeometry();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    static constexpr int padding = metrics::spacing;
+    int textWidth(const QString& text) const { return fontMetrics().horizontalAdvance(text); }
+    int usualWidth() const { return textWidth(QStringLiteral("0000 m*")); }
+    bool isWide(const QString& text) const { return textWidth(text) > usualWidth(); }
+    QSize boxSize(int width) const { return {width + 2 * padding, fontMetrics().height() + 2 * padding}; }
+
+    QString shown;
+    QColor fill;
+};
+
+QLabel* makeLabel(const QString& objectName, const QString& text = QString())
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    // Names and levels come from files and the store: never interpret them as markup.
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+/// Only the attributes set here are fixed; family and size still follow the screen (large text).
+void setFontStyle(QWidget* widget, bool bold, bool italic = false)
+{
+    QFont font;
+    if (bold)
+        font.setBold(true);
+    if (italic)
+        font.setItalic(true);
+    widget->setFont(font);
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    // A fresh palette fixes these two roles only; the others keep following the theme.
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+QString metres(double value) { return QString::fromStdString(formatWholeMetres(value)) + QStringLiteral(" m"); }
+
+QString metresWithMargin(double value)
+{
+    return QString::fromStdString(formatWholeMetres(value)) + QStringLiteral(" m*");
+}
+
+QString factor(double value) { return QString::fromStdString(formatFixed(value, 2)); }
+
+}  // namespace
+
 struct PlaneResultView::Widgets {
-    QLabel* placeholder = nullptr;
+    QWidget* content = nullptr;
+    QLabel* missingDataText = nullptr;
+    QLabel* noDataText = nullptr;
+    QWidget* body = nullptr;
+
+    QWidget* statusGap = nullptr;
+    TintedFrame* statusWarning = nullptr;
+    QLabel* statusWarningIcon = nullptr;
+    QLabel* statusWarningText = nullptr;
+    Warning warning = Warning::none;
+
+    QLabel* takeoffTitle = nullptr;
+    QLabel* landingTitle = nullptr;
+    ValueBox* takeoffRoll = nullptr;
+    ValueBox* takeoffDistanceWithMargin = nullptr;
+    ValueBox* takeoffDistance = nullptr;
+    ValueBox* landingRoll = nullptr;
+    ValueBox* landingDistanceWithMargin = nullptr;
+    ValueBox* landingDistance = nullptr;
+
+    TintedFrame* infoCard = nullptr;
+    QLabel* notesTitle = nullptr;
+    QLabel* marginLine = nullptr;
+    QLabel* windLine = nullptr;
+    QLabel* wetRunwayLine = nullptr;
+    QLabel* flapsLine = nullptr;
+
+    QVBoxLayout* bodyLayout = nullptr;
+    bool relayout = true;  ///< something changed size or visibility since the last layout
+    QPixmap warningIcon;
+    QPixmap infoIcon;
 };
 
 PlaneResultView::PlaneResultView(QWidget* parent) : QScrollArea(parent), ui(std::make_unique<Widgets>())
 {
     setObjectName(QStringLiteral("resultView"));
-    ui->placeholder = new QLabel(QStringLiteral("…"));
-    setWidget(ui->placeholder);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
+
+    ui->content = new QWidget;
+    ui->content->setObjectName(QStringLiteral("resultContent"));
+    // The view paints its own background, so the tints always sit on a known colour.
+    ui->content->setBackgroundRole(QPalette::Window);
+    ui->content->setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(ui->content);
+    outer->setContentsMargins(metrics::margin, metrics::margin, metrics::margin, metrics::margin);
+    outer->setSpacing(0);
+
+    ui->missingDataText = makeLabel(QStringLiteral("missingDataText"), QStringLiteral("Données manquantes ou invalides."));
+    ui->missingDataText->setAlignment(Qt::AlignCenter);
+    ui->missingDataText->setWordWrap(true);
+    outer->addWidget(ui->missingDataText, 1);
+
+    ui->noDataText = makeLabel(QStringLiteral("noDataText"), QStringLiteral("Données non disponibles."));
+    ui->noDataText->setAlignment(Qt::AlignCenter);
+    ui->noDataText->setWordWrap(true);
+    setFontStyle(ui->noDataText, true);
+    outer->addWidget(ui->noDataText, 1);
+
+    ui->body = new QWidget;
+    ui->body->setObjectName(QStringLiteral("resultBody"));
+    ui->bodyLayout = new QVBoxLayout(ui->body);
+    ui->bodyLayout->setContentsMargins(0, 0, 0, 0);
+    ui->bodyLayout->setSpacing(metrics::spacing);
+    outer->addWidget(ui->body, 1);
+
+    ui->statusGap = new QWidget;
+    ui->statusGap->setObjectName(QStringLiteral("statusGap"));
+    ui->statusGap->setFixedHeight(metrics::spacing);
+    ui->bodyLayout->addWidget(ui->statusGap);
+
+    ui->statusWarning = new TintedFrame;
+    ui->statusWarning->setObjectName(QStringLiteral("statusWarning"));
+    auto* warningLayout = new QHBoxLayout(ui->statusWarning);
+    warningLayout->setContentsMargins(metrics::margin, metrics::spacing, metrics::margin, metrics::spacing);
+    warningLayout->setSpacing(metrics::spacing);
+    ui->statusWarningIcon = makeLabel(QStringLiteral("statusWarningIcon"));
+    ui->statusWarningIcon->setFixedSize(iconSize, iconSize);
+    ui->statusWarningText = makeLabel(QStringLiteral("statusWarningText"));
+    ui->statusWarningText->setWordWrap(true);
+    setFontStyle(ui->statusWarningText, true);
+    warningLayout->addWidget(ui->statusWarningIcon, 0, Qt::AlignVCenter);
+    warningLayout->addWidget(ui->statusWarningText, 1);
+    ui->bodyLayout->addWidget(ui->statusWarning);
+    ui->statusWarning->hide();
+
+    ui->takeoffTitle = _buildSectionTitle(QStringLiteral("DÉCOLLAGE (Passage 15m)"));
+    ui->takeoffTitle->setObjectName(QStringLiteral("takeoffTitle"));
+    _buildResultRow(Section::takeoff);
+    _buildDualResultRow(Section::takeoff);
+
+    ui->landingTitle = _buildSectionTitle(QStringLiteral("ATTERRISSAGE (Passage 15m)"));
+    ui->landingTitle->setObjectName(QStringLiteral("landingTitle"));
+    _buildResultRow(Section::landing);
+    _buildDualResultRow(Section::landing);
+
+    ui->infoCard = new TintedFrame;
+    ui->infoCard->setObjectName(QStringLiteral("infoCard"));
+    auto* cardLayout = new QVBoxLayout(ui->infoCard);
+    cardLayout->setContentsMargins(metrics::margin, metrics::margin, metrics::margin, metrics::margin);
+    cardLayout->setSpacing(metrics::spacing / 2);
+    ui->notesTitle = makeLabel(QStringLiteral("notesTitle"), QStringLiteral("Notes et Corrections :"));
+    setFontStyle(ui->notesTitle, true);
+    ui->marginLine = makeLabel(QStringLiteral("marginLine"));
+    setFontStyle(ui->marginLine, false, true);
+    ui->windLine = makeLabel(QStringLiteral("windLine"));
+    ui->wetRunwayLine = makeLabel(QStringLiteral("wetRunwayLine"));
+    setFontStyle(ui->wetRunwayLine, false, true);
+    ui->flapsLine = makeLabel(QStringLiteral("flapsLine"));
+    setFontStyle(ui->flapsLine, false, true);
+    for (QLabel* line : {ui->notesTitle, ui->marginLine, ui->windLine, ui->wetRunwayLine, ui->flapsLine}) {
+        line->setWordWrap(true);
+        cardLayout->addWidget(line);
+    }
+    ui->bodyLayout->addSpacing(metrics::spacing);
+    ui->bodyLayout->addWidget(ui->infoCard);
+    ui->bodyLayout->addStretch(1);
+
+    setWidget(ui->content);
+    applyColors();
+    build();
 }
 
 PlaneResultView::~PlaneResultView() = default;
@@ -27,8 +305,238 @@ void PlaneResultView::setInputs(const ResultInputs& inputs)
 
 const ResultInputs& PlaneResultView::inputs() const { return current; }
 
-void PlaneResultView::changeEvent(QEvent* event) { QScrollArea::changeEvent(event); }
+void PlaneResultView::changeEvent(QEvent* event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyColors();
+}
 
-void PlaneResultView::build() {}
+QLabel* PlaneResultView::_buildSectionTitle(const QString& text)
+{
+    QLabel* title = makeLabel(QString(), text);
+    setFontStyle(title, true);
+    ui->bodyLayout->addSpacing(metrics::spacing);
+    ui->bodyLayout->addWidget(title);
+    return title;
+}
+
+void PlaneResultView::_buildResultRow(Section tint)
+{
+    const bool takeoff = tint == Section::takeoff;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(metrics::spacing);
+    QLabel* label = makeLabel(takeoff ? QStringLiteral("takeoffRollLabel") : QStringLiteral("landingRollLabel"),
+                              QStringLiteral("Roulement"));
+    auto* box = new ValueBox(takeoff ? QStringLiteral("resultTakeoffRoll") : QStringLiteral("resultLandingRoll"));
+    setFontStyle(box, true);
+    (takeoff ? ui->takeoffRoll : ui->landingRoll) = box;
+    row->addWidget(label, 1);
+    row->addWidget(box, 2);
+    ui->bodyLayout->addLayout(row);
+}
+
+void PlaneResultView::_buildDualResultRow(Section tint)
+{
+    const bool takeoff = tint == Section::takeoff;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(metrics::spacing);
+    QLabel* label = makeLabel(takeoff ? QStringLiteral("takeoffDistanceLabel") : QStringLiteral("landingDistanceLabel"),
+                              QStringLiteral("Distance Totale"));
+    label->setWordWrap(true);
+    setFontStyle(label, true);
+    auto* withMargin = new ValueBox(takeoff ? QStringLiteral("resultTakeoffDistanceWithMargin")
+                                            : QStringLiteral("resultLandingDistanceWithMargin"));
+    auto* plain = new ValueBox(takeoff ? QStringLiteral("resultTakeoffDistance") : QStringLiteral("resultLandingDistance"));
+    setFontStyle(withMargin, true);
+    setFontStyle(plain, true);
+    (takeoff ? ui->takeoffDistanceWithMargin : ui->landingDistanceWithMargin) = withMargin;
+    (takeoff ? ui->takeoffDistance : ui->landingDistance) = plain;
+    row->addWidget(label, 1);
+    row->addWidget(withMargin, 1);
+    row->addWidget(plain, 1);
+    ui->bodyLayout->addLayout(row);
+}
+
+void PlaneResultView::build()
+{
+    const ResultInputs& in = current;
+    const bool complete = in.aircraft && in.altitude && in.temperature && in.mass && in.wind;
+    if (!complete) {
+        setShown(ui->body, false);
+        setShown(ui->noDataText, false);
+        setShown(ui->missingDataText, true);
+        settleLayout();
+        return;
+    }
+
+    const CorrectedPerformance r = computeCorrectedPerformance(
+        *in.aircraft, in.aircraftName.toStdString(), *in.altitude, *in.temperature, *in.mass, *in.wind,
+        in.runwaySurface.toStdString(), in.runwayCondition.toStdString(), in.pilotLevel.toStdString());
+
+    if (r.status == CalculationStatus::noData) {
+        setShown(ui->body, false);
+        setShown(ui->missingDataText, false);
+        setShown(ui->noDataText, true);
+        settleLayout();
+        return;
+    }
+
+    _buildStatusWarning(r.status, r.outsideReferenceConditions);
+    const std::pair<ValueBox*, QString> figures[] = {
+        {ui->takeoffRoll, metres(r.takeoffRoll)},
+        {ui->takeoffDistanceWithMargin, metresWithMargin(r.takeoffDistanceWithMargin)},
+        {ui->takeoffDistance, metres(r.takeoffDistance)},
+        {ui->landingRoll, metres(r.landingRoll)},
+        {ui->landingDistanceWithMargin, metresWithMargin(r.landingDistanceWithMargin)},
+        {ui->landingDistance, metres(r.landingDistance)},
+    };
+    for (const auto& [box, text] : figures)
+        if (box->setText(text))
+            ui->relayout = true;
+    _buildInfoCard(r.windFactorTakeoff, r.windFactorLanding);
+
+    setShown(ui->missingDataText, false);
+    setShown(ui->noDataText, false);
+    setShown(ui->body, true);
+    settleLayout();
+}
+
+void PlaneResultView::setShown(QWidget* widget, bool shown)
+{
+    // Before the view is first shown every child counts as hidden: only an explicit state counts.
+    if (widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden() == !shown)
+        return;
+    widget->setVisible(shown);
+    ui->relayout = true;
+}
+
+void PlaneResultView::setLabelText(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    ui->relayout = true;
+}
+
+void PlaneResultView::settleLayout()
+{
+    // Most keystrokes only change figures, which needs no layout at all.
+    if (!ui->relayout)
+        return;
+    ui->relayout = false;
+    // Nested layouts otherwise settle over several turns of the event loop, one level per turn,
+    // and a paint in between would show a half-updated panel. Inside out, then the scroll area.
+    for (QWidget* widget : {static_cast<QWidget*>(ui->statusWarning), static_cast<QWidget*>(ui->infoCard),
+                            ui->body, ui->content})
+        widget->layout()->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
+}
+
+void PlaneResultView::_buildStatusWarning(CalculationStatus status, bool outsideReferenceConditions)
+{
+    Warning warning = Warning::none;
+    if (outsideReferenceConditions)
+        warning = Warning::referenceConditions;
+    else if (status == CalculationStatus::extrapolated)
+        warning = Warning::extrapolated;
+    else if (status == CalculationStatus::interpolated)
+        warning = Warning::interpolated;
+
+    if (warning != ui->warning) {
+        ui->warning = warning;
+        switch (warning) {
+        case Warning::none:
+            break;
+        case Warning::referenceConditions:
+            setLabelText(ui->statusWarningText, QStringLiteral("Valeurs extrapolées."));
+            break;
+        case Warning::extrapolated:
+            setLabelText(ui->statusWarningText, QStringLiteral("EXTRAPOLATION : résultats calculés et imprécis."));
+            break;
+        case Warning::interpolated:
+            setLabelText(ui->statusWarningText, QStringLiteral("Note : Valeurs interpolées."));
+            break;
+        }
+        applyWarningColors();
+    }
+    setShown(ui->statusGap, warning == Warning::none);
+    setShown(ui->statusWarning, warning != Warning::none);
+}
+
+void PlaneResultView::_buildInfoCard(double windFactorTakeoff, double windFactorLanding)
+{
+    const ResultInputs& in = current;
+    const bool beginner = in.pilotLevel == QStringLiteral("Débutant");
+    setLabelText(ui->marginLine, QStringLiteral("(*) Distance majorée de ") +
+                                     (beginner ? QStringLiteral("40") : QStringLiteral("20")) +
+                                     QStringLiteral("% (Pilote ") + in.pilotLevel + QStringLiteral(")"));
+    setLabelText(ui->windLine, QStringLiteral("• Vent TO: x") + factor(windFactorTakeoff) +
+                                   QStringLiteral(" | LD: x") + factor(windFactorLanding));
+
+    const bool wet = in.runwayCondition == QStringLiteral("Mouillée");
+    if (wet) {
+        const bool hard = in.runwaySurface == QStringLiteral("Dur");
+        setLabelText(ui->wetRunwayLine, QStringLiteral("• Piste Mouillée (") + in.runwaySurface +
+                                            QStringLiteral(") : TO ") +
+                                            (hard ? QStringLiteral("+10%") : QStringLiteral("+15%")) +
+                                            QStringLiteral(" | LD ") +
+                                            (hard ? QStringLiteral("+15%") : QStringLiteral("+20%")));
+    }
+    setShown(ui->wetRunwayLine, wet);
+
+    QString flaps;
+    if (in.aircraftName == QStringLiteral("WT9 ULM"))
+        flaps = QStringLiteral("• WT9 ULM : Décollage volets 15° (Flaps 1), Atterrissage volets 35° (Flaps 3)");
+    else if (in.aircraftName == QStringLiteral("WT9 LSA"))
+        flaps = QStringLiteral("• WT9 LSA : Décollage volets 15° (Flaps 1), Atterrissage volets 24° (Flaps 2)");
+    if (!flaps.isEmpty())
+        setLabelText(ui->flapsLine, flaps);
+    setShown(ui->flapsLine, !flaps.isEmpty());
+}
+
+void PlaneResultView::applyColors()
+{
+    const ThemeColors& c = themeColors(currentThemeMode());
+    const qreal dpr = devicePixelRatioF();
+
+    setTextColor(ui->noDataText, c.error);
+    setTextColor(ui->takeoffTitle, c.figureText);
+    setTextColor(ui->landingTitle, c.figureText);
+
+    for (ValueBox* box : {ui->takeoffRoll, ui->takeoffDistance})
+        box->setFill(c.takeoffTint);
+    for (ValueBox* box : {ui->landingRoll, ui->landingDistance})
+        box->setFill(c.landingTint);
+    for (ValueBox* box : {ui->takeoffRoll, ui->takeoffDistance, ui->landingRoll, ui->landingDistance})
+        setTextColor(box, c.figureText);
+    for (ValueBox* box : {ui->takeoffDistanceWithMargin, ui->landingDistanceWithMargin}) {
+        box->setFill(c.marginTint);
+        setTextColor(box, c.marginText);
+    }
+
+    ui->infoCard->setColors(c.infoCardTint);
+    setTextColor(ui->marginLine, c.marginText);
+    setTextColor(ui->wetRunwayLine, c.figureText);
+    setTextColor(ui->flapsLine, c.figureText);
+
+    const QSize size(iconSize, iconSize);
+    ui->warningIcon = themedIcon(QStringLiteral("warning"), c.warningRed).pixmap(size, dpr);
+    ui->infoIcon = themedIcon(QStringLiteral("info"), c.noteOrange).pixmap(size, dpr);
+    applyWarningColors();
+}
+
+void PlaneResultView::applyWarningColors()
+{
+    const ThemeColors& c = themeColors(currentThemeMode());
+    const bool note = ui->warning == Warning::interpolated;
+    const QColor color = note ? c.noteOrange : c.warningRed;
+    ui->statusWarning->setColors(note ? c.noteOrangeFill : c.warningRedFill, color);
+    setTextColor(ui->statusWarningText, color);
+    ui->statusWarningIcon->setPixmap(note ? ui->infoIcon : ui->warningIcon);
+}
 
 }  // namespace avelko
+
+#include "plane_result_view.moc"

@@ -9,6 +9,8 @@
 
 #include "performance_logic.h"
 
+class QLabel;
+
 namespace avelko {
 
 /// @brief The nine inputs of the result view, as the calculator screen hands them over.
@@ -41,7 +43,26 @@ protected:
 
 private:
     struct Widgets;
+    enum class Section { takeoff, landing };
+    enum class Warning { none, referenceConditions, extrapolated, interpolated };
+
     void build();
+    QLabel* _buildSectionTitle(const QString& text);
+    /// @brief Creates the "Roulement" row of a section.
+    void _buildResultRow(Section tint);
+    /// @brief Creates the "Distance Totale" row of a section: with and without margin.
+    void _buildDualResultRow(Section tint);
+    /// @brief Shows the warning or note that fits, or the empty gap.
+    void _buildStatusWarning(CalculationStatus status, bool outsideReferenceConditions);
+    /// @brief Fills the notes card.
+    void _buildInfoCard(double windFactorTakeoff, double windFactorLanding);
+    /// @brief Re-reads the theme's colours; called at creation and on every palette change.
+    void applyColors();
+    void applyWarningColors();
+    void settleLayout();
+    void setShown(QWidget* widget, bool shown);
+    void setLabelText(QLabel* label, const QString& text);
+
     ResultInputs current;
     std::unique_ptr<Widgets> ui;
 };

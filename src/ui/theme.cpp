@@ -1,7 +1,14 @@
 #include "theme.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
+#include <QSvgRenderer>
+
+#include <utility>
 
 namespace avelko {
 
@@ -20,6 +27,11 @@ ThemeColors makeLight()
     c.outline = QColor(0x79, 0x80, 0x8A);
     c.disabledFill = QColor(0xE0, 0xE0, 0xE0);
     c.error = QColor(0xC6, 0x28, 0x28);
+    c.titleBar = c.primary;
+    c.onTitleBar = Qt::white;
+    c.messageBar = QColor(0x2E, 0x32, 0x38);
+    c.onMessageBar = QColor(0xF1, 0xF3, 0xF6);
+    c.shadow = QColor(0x10, 0x2A, 0x50, 34);
     c.takeoffTint = QColor(0xE3, 0xF2, 0xFD);
     c.landingTint = QColor(0xE8, 0xF5, 0xE9);
     c.marginTint = QColor(0xFF, 0xF3, 0xE0);
@@ -45,6 +57,11 @@ ThemeColors makeDark()
     c.outline = QColor(0x8A, 0x91, 0x9C);
     c.disabledFill = QColor(0, 0, 0, 66);  // black at 26 %
     c.error = QColor(0xEF, 0x9A, 0x9A);
+    c.titleBar = QColor(0x1A, 0x27, 0x38);
+    c.onTitleBar = QColor(0xE6, 0xEE, 0xF8);
+    c.messageBar = QColor(0xE6, 0xE8, 0xEC);
+    c.onMessageBar = QColor(0x1B, 0x1F, 0x26);
+    c.shadow = QColor(0, 0, 0, 110);
     c.takeoffTint = QColor(0x1E, 0x88, 0xE5, 56);
     c.landingTint = QColor(0x43, 0xA0, 0x47, 56);
     c.marginTint = QColor(0xFB, 0x8C, 0x00, 56);
@@ -94,6 +111,81 @@ QPalette makePalette(ThemeMode mode)
     return p;
 }
 
+QFont scaledFont(double pointSize, double scale)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(pointSize * scale);
+    return font;
+}
+
+namespace {
+/// Renders the SVG at every size asked, then paints it over in one colour.
+class TintedSvgEngine : public QIconEngine {
+public:
+    TintedSvgEngine(QString path, QColor color) : path(std::move(path)), color(std::move(color)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap image = render(rect.size() * dpr, mode, state);
+        image.setDevicePixelRatio(dpr);
+        painter->drawPixmap(rect, image);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return render(size, mode, state);
+    }
+
+    QIconEngine* clone() const override { return new TintedSvgEngine(path, color); }
+
+private:
+    QPixmap render(const QSize& size, QIcon::Mode mode, QIcon::State) const
+    {
+        // The same few icons are drawn again on every repaint: keep each rendering.
+        static QHash<QString, QPixmap> cache;
+        const QString key = QStringLiteral("%1|%2|%3x%4|%5")
+                                .arg(path)
+                                .arg(color.rgba())
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(int(mode));
+        if (const auto found = cache.constFind(key); found != cache.constEnd())
+            return *found;
+        QPixmap image = draw(size, mode);
+        if (cache.size() > 256)
+            cache.clear();
+        cache.insert(key, image);
+        return image;
+    }
+
+    QPixmap draw(const QSize& size, QIcon::Mode mode) const
+    {
+        QPixmap image(size);
+        image.fill(Qt::transparent);
+        if (size.isEmpty())
+            return image;
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(path).render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        QColor fill = color;
+        if (mode == QIcon::Disabled)
+            fill.setAlphaF(fill.alphaF() * 0.45);
+        painter.fillRect(image.rect(), fill);
+        return image;
+    }
+
+    QString path;
+    QColor color;
+};
+}  // namespace
+
+QIcon themedIcon(const QString& name, const QColor& color)
+{
+    return QIcon(new TintedSvgEngine(QStringLiteral(":/icons/%1.svg").arg(name), color));
+}
+
 void applyTheme(ThemeMode mode)
 {
     appliedMode = mode;
@@ -102,6 +194,9 @@ void applyTheme(ThemeMode mode)
     // Setting the application palette reaches every widget, open dialogs included, with a
     // PaletteChange event; widgets that draw their own colours re-read themeColors() then.
     QApplication::setPalette(makePalette(mode));
+    // Qt hands the new palette to the widgets through posted events; deliver them now so that
+    // every widget and dialog has switched when this returns.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
 }
 
 }  // namespace avelko

@@ -2,6 +2,8 @@
 /// @file Colours and metrics of the light and dark themes, derived from one blue primary colour.
 
 #include <QColor>
+#include <QFont>
+#include <QIcon>
 #include <QPalette>
 #include <QString>
 
@@ -22,6 +24,11 @@ struct ThemeColors {
     QColor outline;        ///< field borders
     QColor disabledFill;   ///< fill of a disabled field
     QColor error;          ///< red texts
+    QColor titleBar;       ///< title bar background
+    QColor onTitleBar;     ///< title bar text and icons
+    QColor messageBar;     ///< transient message bar background
+    QColor onMessageBar;   ///< transient message bar text
+    QColor shadow;         ///< soft shadow under cards and bars
     // Result view
     QColor takeoffTint;    ///< blue boxes of the take-off section
     QColor landingTint;    ///< green boxes of the landing section
@@ -40,10 +47,30 @@ const ThemeColors& themeColors(ThemeMode mode);
 /// @brief The theme the application shows now (set by applyTheme, light at start).
 ThemeMode currentThemeMode();
 
+/// @brief The colours of the theme shown now.
+inline const ThemeColors& currentColors() { return themeColors(currentThemeMode()); }
+
 /// @brief Switches the whole application, open dialogs included, to a theme at once.
 void applyTheme(ThemeMode mode);
 
 QPalette makePalette(ThemeMode mode);
+
+/// @brief Text sizes in points (at 96 dpi a point is 4/3 pixel: 10.5 pt is 14 px).
+namespace textSize {
+inline constexpr double body = 10.5;
+inline constexpr double caption = 9.0;  ///< the atmosphere line, field labels
+inline constexpr double field = 12.0;  ///< the text typed in a field
+inline constexpr double title = 15.0;  ///< the title bar
+}  // namespace textSize
+
+/// @brief Factor of the large-text mode, applied below the title bar only.
+inline constexpr double largeTextScale = 1.12;
+
+/// @brief The application's font at a size of textSize times scale.
+QFont scaledFont(double pointSize, double scale = 1.0);
+
+/// @brief An icon of the resource ":/icons/<name>.svg" drawn in one colour, sharp at any size.
+QIcon themedIcon(const QString& name, const QColor& color);
 
 namespace metrics {
 inline constexpr int cardRadius = 12;
@@ -51,6 +78,7 @@ inline constexpr int fieldRadius = 6;
 inline constexpr int margin = 12;
 inline constexpr int spacing = 8;
 inline constexpr int iconButton = 32;
+inline constexpr int titleBarHeight = 56;
 }  // namespace metrics
 
 }  // namespace avelko

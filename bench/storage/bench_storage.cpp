@@ -1,0 +1,213 @@
+// Reading the stored aircraft list against decoding the same JSON texts alone, in one run.
+// The ratio of the two, printed at the end, is the cost of the database round trip.
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
+
+#include "database.h"
+#include "performance_logic.h"
+#include "storage_service.h"
+#include "storage_test_seam.h"
+
+namespace {
+
+using avelko::Aircraft;
+using avelko::AircraftList;
+using avelko::Json;
+
+// 10 altitudes x 7 deviations x 4 masses, with figures that are not round numbers.
+Json performanceTable(int seed, double scale) {
+    Json table = Json::object();
+    for (int altitude = 0; altitude <= 9000; altitude += 1000) {
+        Json deviations = Json::object();
+        for (int deviation = -30; deviation <= 30; deviation += 10) {
+            Json masses = Json::object();
+            for (int mass = 600; mass <= 900; mass += 100) {
+                const double roll = scale * (180.0 + altitude * 0.031 + deviation * 1.7 + (mass - 600) * 0.37) + seed * 0.01;
+                masses[std::to_string(mass)] = Json{{"roll", roll}, {"distance", roll * 1.85 + 0.25}};
+            }
+            deviations[std::to_string(deviation)] = std::move(masses);
+        }
+        table[std::to_string(altitude)] = std::move(deviations);
+    }
+    return table;
+}
+
+// Both kinds, as the catalogue offers them.
+Json aircraftDocument(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Avion %04d", index);
+    Json document{{"name", name}, {"defaultMass", 850.0}, {"minMass", 600.0}, {"maxMass", 900.0}, {"isMassLocked", false}};
+    if (index % 2 == 0) {
+        document["type"] = "coeff";
+        document["grassFactor"] = 1.15;
+        document["takeoffTable"] = performanceTable(index, 1.0);
+        document["landing"] = performanceTable(index, 0.8);
+    } else {
+        document["type"] = "multi";
+        document["takeoffDur"] = performanceTable(index, 1.0);
+        document["takeoffHerbe"] = performanceTable(index, 1.2);
+        document["landing"] = performanceTable(index, 0.8);
+    }
+    return document;
+}
+
+// The texts as saveAircraft writes them.
+const std::vector<std::string>& storedTexts(int count) {
+    static std::map<int, std::vector<std::string>> cache;
+    auto& texts = cache[count];
+    if (texts.empty()) {
+        for (int i = 0; i < count; ++i) {
+            texts.push_back(Aircraft::fromJson(aircraftDocument(i))->toJson().dump());
+        }
+    }
+    return texts;
+}
+
+AircraftList decodeAll(const std::vector<std::string>& texts) {
+    AircraftList aircrafts;
+    aircrafts.reserve(texts.size());
+    for (const auto& text : texts) {
+        aircrafts.push_back(Aircraft::fromJson(Json::parse(text)));
+    }
+    return aircrafts;
+}
+
+// One working directory per list size, filled once and reopened by each benchmark run.
+void useDatabaseWith(int count) {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> directories;
+    auto& directory = directories[count];
+    const bool fill = !directory;
+    if (fill) {
+        directory = std::make_unique<QTemporaryDir>();
+    }
+    avelko::testing::resetStorage(directory->path());
+    if (fill) {
+        const avelko::StorageService service;
+        auto connection = QCoro::waitFor(service.database());
+        QCoro::waitFor(connection->execute("BEGIN"));
+        for (const auto& text : storedTexts(count)) {
+            QCoro::waitFor(service.saveAircraft(*Aircraft::fromJson(Json::parse(text))));
+        }
+        QCoro::waitFor(connection->execute("COMMIT"));
+    }
+}
+
+void decodeOnly(benchmark::State& state) {
+    const auto& texts = storedTexts(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        AircraftList aircrafts = decodeAll(texts);
+        benchmark::DoNotOptimize(aircrafts.data());
+    }
+}
+
+void getAircrafts(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    useDatabaseWith(count);
+    const avelko::StorageService service;
+    if (QCoro::waitFor(service.getAircrafts()).size() != static_cast<std::size_t>(count)) {
+        state.SkipWithError("the database does not hold the expected aircraft");
+        return;
+    }
+    for (auto _ : state) {
+        AircraftList aircrafts = QCoro::waitFor(service.getAircrafts());
+        benchmark::DoNotOptimize(aircrafts.data());
+    }
+}
+
+// The database round trip alone, without decoding: where the difference between the two goes.
+void readRows(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    useDatabaseWith(count);
+    const auto connection = QCoro::waitFor(avelko::StorageService().database());
+    for (auto _ : state) {
+        avelko::QueryResult rows = QCoro::waitFor(connection->query("SELECT * FROM aircrafts"));
+        benchmark::DoNotOptimize(rows.rows.data());
+    }
+}
+
+// The worker thread does the SQLite part: wall-clock time and the CPU time of the whole process
+// both count it (the second is steadier on a busy machine).
+BENCHMARK(decodeOnly)->Arg(1)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(getAircrafts)->Arg(1)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(readRows)->Arg(1)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Prints as usual and keeps each figure (the median when repeated) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& run : reports) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) {
+                continue;
+            }
+            auto& figure = figures[{run.run_name.function_name, run.run_name.args}];
+            if (median || !figure.fromMedian) {
+                figure = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), median};
+            }
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+
+    void printRatios() const {
+        for (const auto& [key, figure] : figures) {
+            if (key.first != "getAircrafts") {
+                continue;
+            }
+            const auto baseline = figures.find({"decodeOnly", key.second});
+            if (baseline != figures.end() && baseline->second.realTime > 0 && baseline->second.cpuTime > 0) {
+                const double realRatio = figure.realTime / baseline->second.realTime;
+                const double cpuRatio = figure.cpuTime / baseline->second.cpuTime;
+                std::printf("getAircrafts / decodeOnly at %s aircraft: real time %.3f (%+.1f %%), "
+                            "process CPU time %.3f (%+.1f %%)\n",
+                            key.second.c_str(), realRatio, (realRatio - 1.0) * 100.0, cpuRatio,
+                            (cpuRatio - 1.0) * 100.0);
+            }
+        }
+    }
+
+private:
+    struct Figure {
+        double realTime = 0;
+        double cpuTime = 0;
+        bool fromMedian = false;
+    };
+    std::map<std::pair<std::string, std::string>, Figure> figures;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    // A shared machine drifts: by default repeat, interleave the runs and compare medians.
+    // Flags given on the command line come later and win.
+    std::vector<char*> arguments{argv[0]};
+    std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                              "--benchmark_report_aggregates_only=true"};
+    for (auto& flag : defaults) {
+        arguments.push_back(flag.data());
+    }
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    argc = count;
+    argv = arguments.data();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    avelko::testing::resetStorage();
+    return 0;
+}

@@ -1,0 +1,220 @@
+// Cost of one keystroke in the altitude field until the window shows the new figures, against a
+// floor measured in the same run: a bare window that sets as many label texts and repaints.
+//
+// Each benchmark runs in two modes:
+//   /0 "changed": the posted events are handled as the event loop would (layout, then paint of
+//      what changed);
+//   /1 "full":    the same, then the whole window is repainted.
+// Every benchmark reports the median of its keystrokes (median_us); the others also report that
+// median as a multiple of the floor of the same mode (x_floor). The floor must run first.
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "avelko_app.h"
+#include "await_task.h"
+#include "performance_calculator.h"
+#include "plane_result_view.h"
+#include "storage_service.h"
+#include "temporary_working_directory.h"
+#include "theme.h"
+
+using namespace avelko;
+
+namespace {
+
+constexpr int windowWidth = 450;
+constexpr int windowHeight = 800;
+// Texts one keystroke sets: six figures, the margin and wind lines, the atmosphere line.
+constexpr int labelTexts = 9;
+
+enum Mode { changed = 0, full = 1 };
+std::array<double, 2> floorMedianUs = {0, 0};
+
+class Stopwatch {
+public:
+    void start() { begin = std::chrono::steady_clock::now(); }
+    void stop()
+    {
+        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+    }
+    double median()
+    {
+        if (samples.empty())
+            return 0;
+        auto middle = samples.begin() + samples.size() / 2;
+        std::nth_element(samples.begin(), middle, samples.end());
+        return *middle;
+    }
+
+private:
+    std::chrono::steady_clock::time_point begin;
+    std::vector<double> samples;
+};
+
+void showChanges(QWidget& window, Mode mode)
+{
+    QCoreApplication::sendPostedEvents();
+    if (mode == full)
+        window.repaint();
+}
+
+void report(benchmark::State& state, Stopwatch& watch, bool isFloor)
+{
+    const auto mode = static_cast<Mode>(state.range(0));
+    const double median = watch.median();
+    state.counters["median_us"] = median;
+    if (isFloor)
+        floorMedianUs[mode] = median;
+    else if (floorMedianUs[mode] > 0)
+        state.counters["x_floor"] = median / floorMedianUs[mode];
+    state.SetLabel(mode == full ? "full window" : "changed parts");
+}
+
+Json fixtureDocument()
+{
+    return Json::parse(R"({
+      "name": "Banc",
+      "defaultMass": 900,
+      "takeoffTable": {
+        "0":    {"-10": {"800": {"roll": 190, "distance": 370}, "900": {"roll": 210, "distance": 390}},
+                 "0":   {"800": {"roll": 200, "distance": 380}, "900": {"roll": 220, "distance": 400}},
+                 "10":  {"800": {"roll": 210, "distance": 395}, "900": {"roll": 230, "distance": 420}}},
+        "4000": {"-10": {"800": {"roll": 260, "distance": 480}, "900": {"roll": 290, "distance": 520}},
+                 "0":   {"800": {"roll": 280, "distance": 510}, "900": {"roll": 310, "distance": 550}},
+                 "10":  {"800": {"roll": 300, "distance": 540}, "900": {"roll": 330, "distance": 580}}},
+        "8000": {"-10": {"800": {"roll": 350, "distance": 620}, "900": {"roll": 390, "distance": 680}},
+                 "0":   {"800": {"roll": 380, "distance": 660}, "900": {"roll": 420, "distance": 720}},
+                 "10":  {"800": {"roll": 410, "distance": 700}, "900": {"roll": 450, "distance": 760}}}},
+      "landing": {
+        "0":    {"0": {"800": {"roll": 140, "distance": 330}, "900": {"roll": 150, "distance": 350}}},
+        "8000": {"0": {"800": {"roll": 170, "distance": 390}, "900": {"roll": 180, "distance": 410}}}}
+    })");
+}
+
+void BM_FloorLabelWindow(benchmark::State& state)
+{
+    const auto mode = static_cast<Mode>(state.range(0));
+    QWidget window;
+    window.resize(windowWidth, windowHeight);
+    auto* layout = new QVBoxLayout(&window);
+    std::vector<QLabel*> labels;
+    for (int i = 0; i < labelTexts; ++i) {
+        labels.push_back(new QLabel(QStringLiteral("0 m")));
+        layout->addWidget(labels.back());
+    }
+    layout->addStretch();
+    window.show();
+    showChanges(window, full);
+
+    Stopwatch watch;
+    int keystroke = 0;
+    for (auto _ : state) {
+        watch.start();
+        const QString text = QString::number(400 + keystroke % 2) + QStringLiteral(" m");
+        for (QLabel* label : labels)
+            label->setText(text);
+        showChanges(window, mode);
+        watch.stop();
+        ++keystroke;
+    }
+    report(state, watch, true);
+}
+
+// The result view alone, in a window of its own: computation, update and paint.
+void BM_ResultViewRefresh(benchmark::State& state)
+{
+    const auto mode = static_cast<Mode>(state.range(0));
+    const std::shared_ptr<const Aircraft> aircraft = Aircraft::fromJson(fixtureDocument());
+    PlaneResultView view;
+    view.resize(windowWidth, windowHeight);
+    view.show();
+    ResultInputs inputs{QString::fromStdString(aircraft->name), aircraft, 150.0, 15.0, 900.0, 0.0,
+                        QStringLiteral("Dur"), QStringLiteral("Sèche"), QStringLiteral("Expérimenté")};
+    view.setInputs(inputs);
+    showChanges(view, full);
+
+    Stopwatch watch;
+    int keystroke = 0;
+    for (auto _ : state) {
+        watch.start();
+        inputs.altitude = keystroke % 2 ? 150.0 : 1500.0;
+        view.setInputs(inputs);
+        showChanges(view, mode);
+        watch.stop();
+        ++keystroke;
+    }
+    report(state, watch, false);
+}
+
+// The whole application: a key typed in the altitude field of the calculator screen.
+void BM_AltitudeKeystroke(benchmark::State& state)
+{
+    const auto mode = static_cast<Mode>(state.range(0));
+    testing::TemporaryWorkingDirectory directory;
+    const std::unique_ptr<Aircraft> aircraft = Aircraft::fromJson(fixtureDocument());
+    testing::awaitTask(StorageService().saveAircraft(*aircraft));
+
+    AvelkoApp app;
+    app.resize(windowWidth, windowHeight);
+    app.show();
+    PerformanceCalculator* calculator = app.calculator();
+    const QDeadlineTimer deadline(10000);
+    while (calculator->isLoading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    auto* altitude = app.findChild<QLineEdit*>(QStringLiteral("altitudeField"));
+    if (calculator->isLoading() || !altitude || !app.findChild<PlaneResultView*>()) {
+        state.SkipWithError("the calculator screen did not load");
+        return;
+    }
+    altitude->setFocus();
+    altitude->setText(QStringLiteral("150"));
+    altitude->end(false);
+    showChanges(app, full);
+
+    Stopwatch watch;
+    int keystroke = 0;
+    for (auto _ : state) {
+        watch.start();
+        // 150 -> 1500 -> 150 …: every keystroke changes the figures.
+        if (keystroke % 2 == 0)
+            QTest::keyClick(altitude, '0');
+        else
+            QTest::keyClick(altitude, Qt::Key_Backspace);
+        showChanges(app, mode);
+        watch.stop();
+        ++keystroke;
+    }
+    report(state, watch, false);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FloorLabelWindow)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
+BENCHMARK(BM_ResultViewRefresh)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
+BENCHMARK(BM_AltitudeKeystroke)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    applyTheme(ThemeMode::light);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

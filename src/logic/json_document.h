@@ -1,0 +1,28 @@
+#pragma once
+/// @file Reading JSON text that comes from outside (the catalogue, the database).
+
+#include <stdexcept>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace avelko {
+
+using Json = nlohmann::ordered_json;
+
+/// @brief Deepest nesting of arrays and objects accepted; a definition needs six levels.
+/// Copying, comparing or writing a value recurses once per level, so a hostile document
+/// nested thousands of levels deep would overflow the stack long after it was read.
+inline constexpr int maxJsonDepth = 64;
+
+/// @brief Raised when a document nests arrays and objects deeper than maxJsonDepth.
+class JsonDepthError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// @brief Parses a whole JSON document (UTF-8). Throws the JSON reader's parse_error on malformed
+/// text and JsonDepthError, with a French message, on a document nested too deeply.
+Json parseJsonDocument(std::string_view text);
+
+}  // namespace avelko

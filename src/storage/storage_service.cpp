@@ -1,0 +1,210 @@
+#include "storage_service.h"
+
+#include <string>
+#include <utility>
+
+#include <QDir>
+
+#include "database.h"
+#include "storage_test_seam.h"
+
+namespace avelko {
+
+namespace {
+
+// The process's one connection: empty until the first successful open, then kept.
+std::shared_ptr<DatabaseConnection> sharedDatabase;
+
+constexpr int schemaVersion = 1;
+const char* const createAircraftsTable = "CREATE TABLE aircrafts (id TEXT PRIMARY KEY, name TEXT, data TEXT)";
+const char* const createSettingsTable = "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT)";
+
+const QString themeModeKey = QStringLiteral("theme_mode");
+const QString pilotLevelKey = QStringLiteral("pilot_level");
+const QString selectedAircraftKey = QStringLiteral("selected_aircraft");
+const QString isLargeTextKey = QStringLiteral("is_large_text");
+
+const QString databaseFileName = QStringLiteral("avelko.db");
+const QString defaultThemeMode = QStringLiteral("light");
+const QString defaultPilotLevel = QStringLiteral("Expérimenté");
+const QString trueText = QStringLiteral("1");
+const QString falseText = QStringLiteral("0");
+
+// Built outside the coroutines: GCC 12 rejects a braced list in a coroutine that suspends.
+OpenOptions openOptions() {
+    return OpenOptions{schemaVersion, {createAircraftsTable, createSettingsTable}};
+}
+
+template <typename... Values>
+std::vector<SqlValue> arguments(Values&&... values) {
+    std::vector<SqlValue> result;
+    result.reserve(sizeof...(values));
+    (result.emplace_back(std::forward<Values>(values)), ...);
+    return result;
+}
+
+std::string describeRow(const std::vector<SqlValue>& row, std::size_t idColumn) {
+    const auto* id = std::get_if<std::string>(&row[idColumn]);
+    return id != nullptr ? "stored aircraft \"" + *id + "\"" : std::string("stored aircraft");
+}
+
+// Same rule as Aircraft::fromJson, with the checks on what the database handed back.
+std::shared_ptr<const Aircraft> decodeAircraft(const std::vector<SqlValue>& row, std::size_t idColumn,
+                                               std::size_t dataColumn) {
+    const auto* text = std::get_if<std::string>(&row[dataColumn]);
+    if (text == nullptr) {
+        throw DefinitionError(describeRow(row, idColumn) +
+                              (std::holds_alternative<std::monostate>(row[dataColumn]) ? ": data is NULL"
+                                                                                       : ": data is not text"));
+    }
+    const Json json = Json::parse(*text);
+    if (!json.is_object()) {
+        throw DefinitionError(describeRow(row, idColumn) + ": data is not a JSON object");
+    }
+    const auto type = json.find("type");
+    if (type == json.end() || type->is_null()) {
+        return AircraftWithCoeff::fromJson(json);
+    }
+    if (!type->is_string()) {
+        throw DefinitionError(describeRow(row, idColumn) + ": \"type\" is not text");
+    }
+    if (type->get_ref<const std::string&>() == "multi") {
+        return AircraftWithMultiTables::fromJson(json);
+    }
+    return AircraftWithCoeff::fromJson(json);
+}
+
+}  // namespace
+
+namespace testing {
+
+void resetStorage(const QString& workingRoot) {
+    sharedDatabase.reset();
+    Database::resetForTesting(workingRoot);
+}
+
+}  // namespace testing
+
+// Every awaited task below is first held in a named local: GCC 12 may destroy a temporary of a
+// co_await expression twice.
+
+QCoro::Task<std::shared_ptr<DatabaseConnection>> StorageService::database() const {
+    if (sharedDatabase) {
+        // A copy: QCoro moves from whatever lvalue is co_returned, which would empty the slot.
+        std::shared_ptr<DatabaseConnection> connection = sharedDatabase;
+        co_return connection;
+    }
+    // No marker of an open in progress: overlapping opens end with the same connection anyway.
+    auto opening = _initDB();
+    auto connection = co_await opening;
+    sharedDatabase = connection;
+    co_return connection;
+}
+
+QCoro::Task<std::shared_ptr<DatabaseConnection>> StorageService::_initDB() {
+    const QString path = Database::databasesPath() + QDir::separator() + databaseFileName;
+    auto opening = Database::openDatabase(path, openOptions());
+    co_return co_await opening;
+}
+
+QCoro::Task<AircraftList> StorageService::getAircrafts() const {
+    auto opening = database();
+    const auto connection = co_await opening;
+    auto reading = connection->query("SELECT * FROM aircrafts");
+    const QueryResult result = co_await reading;
+    const std::size_t idColumn = result.columnIndex("id");
+    const std::size_t dataColumn = result.columnIndex("data");
+    AircraftList aircrafts;
+    aircrafts.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        aircrafts.push_back(decodeAircraft(row, idColumn, dataColumn));
+    }
+    co_return aircrafts;
+}
+
+QCoro::Task<> StorageService::saveAircraft(const Aircraft& aircraft) const {
+    // Before the first suspension: the caller's aircraft may be gone once this resumes.
+    std::string data = aircraft.toJson().dump();
+    std::string name = aircraft.name;
+    auto opening = database();
+    const auto connection = co_await opening;
+    auto writing = connection->execute("INSERT OR REPLACE INTO aircrafts (id, name, data) VALUES (?, ?, ?)",
+                                       arguments(name, name, std::move(data)));
+    co_await writing;
+}
+
+QCoro::Task<> StorageService::deleteAircraft(QString id) const {
+    auto opening = database();
+    const auto connection = co_await opening;
+    auto deleting = connection->execute("DELETE FROM aircrafts WHERE id = ?", arguments(id.toStdString()));
+    co_await deleting;
+}
+
+QCoro::Task<QString> StorageService::getThemeMode() const {
+    auto reading = _getSetting(themeModeKey);
+    co_return (co_await reading).value_or(defaultThemeMode);
+}
+
+QCoro::Task<> StorageService::setThemeMode(QString mode) const {
+    auto writing = _saveSetting(themeModeKey, std::move(mode));
+    co_await writing;
+}
+
+QCoro::Task<QString> StorageService::getPilotLevel() const {
+    auto reading = _getSetting(pilotLevelKey);
+    co_return (co_await reading).value_or(defaultPilotLevel);
+}
+
+QCoro::Task<> StorageService::setPilotLevel(QString level) const {
+    auto writing = _saveSetting(pilotLevelKey, std::move(level));
+    co_await writing;
+}
+
+QCoro::Task<std::optional<QString>> StorageService::getSelectedAircraft() const {
+    auto reading = _getSetting(selectedAircraftKey);
+    co_return co_await reading;
+}
+
+QCoro::Task<> StorageService::setSelectedAircraft(QString name) const {
+    auto writing = _saveSetting(selectedAircraftKey, std::move(name));
+    co_await writing;
+}
+
+QCoro::Task<bool> StorageService::getIsLargeText() const {
+    auto reading = _getSetting(isLargeTextKey);
+    co_return (co_await reading) == trueText;
+}
+
+QCoro::Task<> StorageService::setIsLargeText(bool isLargeText) const {
+    auto writing = _saveSetting(isLargeTextKey, isLargeText ? trueText : falseText);
+    co_await writing;
+}
+
+QCoro::Task<std::optional<QString>> StorageService::_getSetting(QString key) const {
+    auto opening = database();
+    const auto connection = co_await opening;
+    auto reading = connection->query("SELECT * FROM settings WHERE key = ?", arguments(key.toStdString()));
+    const QueryResult result = co_await reading;
+    if (result.rows.empty()) {
+        co_return std::nullopt;
+    }
+    const SqlValue& value = result.rows.front()[result.columnIndex("value")];
+    if (std::holds_alternative<std::monostate>(value)) {
+        co_return std::nullopt;
+    }
+    const auto* text = std::get_if<std::string>(&value);
+    if (text == nullptr) {
+        throw DatabaseError("the stored value of setting \"" + key.toStdString() + "\" is not text");
+    }
+    co_return QString::fromStdString(*text);
+}
+
+QCoro::Task<> StorageService::_saveSetting(QString key, QString value) const {
+    auto opening = database();
+    const auto connection = co_await opening;
+    auto writing = connection->execute("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)",
+                                       arguments(key.toStdString(), value.toStdString()));
+    co_await writing;
+}
+
+}  // namespace avelko

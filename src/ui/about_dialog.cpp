@@ -1,0 +1,67 @@
+#include "about_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "avelko_config.h"
+#include "detached_task.h"
+#include "performance_calculator.h"
+#include "theme.h"
+
+namespace avelko {
+
+namespace {
+const QString publisherLine = QStringLiteral("© 2026 Avelko");
+}  // namespace
+
+AboutDialog::AboutDialog(QWidget* parent, const ApplicationInfo& info) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("aboutDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("À propos"));
+
+    // The link's colour is fixed; the rest takes the theme's body colour from the palette.
+    const QString html =
+        QStringLiteral("%1 v%2<br><br>"
+                       "Application de calcul de performances de décollage et d'atterrissage.<br>"
+                       "%3<br><br>"
+                       "Support : <a href=\"%4\" style=\"color:#2196F3; text-decoration:underline;\">"
+                       "Cliquez ici</a>")
+            .arg(info.name.toHtmlEscaped(), info.version.toHtmlEscaped(), publisherLine.toHtmlEscaped(),
+                 suggestionsUrl().toHtmlEscaped());
+    auto* body = new QLabel(html);
+    body->setObjectName(QStringLiteral("aboutText"));
+    body->setTextFormat(Qt::RichText);
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    body->setOpenExternalLinks(false);
+    body->setFont(scaledFont(textSize::body));  // 14 px
+    body->setForegroundRole(QPalette::WindowText);
+    // Not waited for: a page that cannot be opened only reaches the console.
+    connect(body, &QLabel::linkActivated, this,
+            [](const QString& url) { runDetached(PerformanceCalculator::_launchURL(url)); });
+
+    auto* closeButton = new QPushButton(QStringLiteral("Fermer"));
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setAutoDefault(false);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(20);
+    layout->addWidget(body);
+    layout->addLayout(buttons);
+    setMinimumWidth(320);
+}
+
+QString AboutDialog::suggestionsUrl()
+{
+    return QString::fromUtf8(config::siteRootUrl) + QStringLiteral("pages/suggestions.html");
+}
+
+}  // namespace avelko

@@ -1,0 +1,75 @@
+#include "avelko_app.h"
+
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+#include "detached_task.h"
+#include "message_bar.h"
+#include "performance_calculator.h"
+
+namespace avelko {
+
+struct AvelkoApp::Private {
+    ThemeMode themeMode = ThemeMode::light;
+    PerformanceCalculator* calculator = nullptr;
+    MessageBar* messageBar = nullptr;
+};
+
+AvelkoApp::AvelkoApp(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
+{
+    setObjectName(QStringLiteral("avelkoApp"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Avelko Décollage & Atterrissage"));
+    // Drawn at once in the light theme; the stored one follows when it has been read.
+    applyTheme(d->themeMode);
+    setAutoFillBackground(true);
+
+    d->calculator = new PerformanceCalculator(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(d->calculator);
+    d->messageBar = new MessageBar(this);
+
+    runDetached(_loadTheme());
+}
+
+AvelkoApp::~AvelkoApp()
+{
+    // The screen goes while the root's state still exists.
+    delete d->calculator;
+}
+
+AvelkoApp* AvelkoApp::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* app = qobject_cast<const AvelkoApp*>(w))
+            return const_cast<AvelkoApp*>(app);
+    }
+    return nullptr;
+}
+
+ThemeMode AvelkoApp::themeMode() const { return d->themeMode; }
+
+void AvelkoApp::setThemeMode(ThemeMode mode)
+{
+    d->themeMode = mode;
+    applyTheme(mode);
+    runDetached(storageService.setThemeMode(mode == ThemeMode::dark ? QStringLiteral("dark")
+                                                                    : QStringLiteral("light")));
+}
+
+QCoro::Task<> AvelkoApp::_loadTheme()
+{
+    QPointer<AvelkoApp> self(this);
+    const StorageService storage = storageService;
+    const QString stored = co_await storage.getThemeMode();
+    if (!self)
+        co_return;
+    d->themeMode = stored == QStringLiteral("dark") ? ThemeMode::dark : ThemeMode::light;
+    applyTheme(d->themeMode);
+}
+
+void AvelkoApp::showMessage(const QString& text) { d->messageBar->showMessage(text); }
+
+PerformanceCalculator* AvelkoApp::calculator() const { return d->calculator; }
+
+}  // namespace avelko

@@ -1,0 +1,213 @@
+#include "download_dialog.h"
+
+#include <exception>
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "catalogue_client.h"
+#include "detached_task.h"
+#include "performance_calculator.h"
+#include "spinner.h"
+#include "theme.h"
+
+namespace avelko {
+
+namespace {
+
+// The margins a dialog keeps from the window's edges.
+constexpr int windowInsetX = 40;
+constexpr int windowInsetY = 24;
+
+/// One catalogue file: its display name and, at the right end, the download icon. The whole
+/// row is the button.
+class CatalogueRow : public QAbstractButton {
+public:
+    CatalogueRow(const QString& fileName, const QString& displayName)
+    {
+        setObjectName(QStringLiteral("catalogueRow"));
+        setProperty("fileName", fileName);
+        setText(displayName);
+        setIcon(themedIcon(QStringLiteral("download"), currentColors().primary));
+        setIconSize(QSize(24, 24));
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int height = qMax(fontMetrics().height(), iconSize().height()) + 24;
+        return {fontMetrics().horizontalAdvance(text()) + iconSize().width() + 3 * padding, height};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (underMouse() || isDown() || hasFocus()) {
+            QColor hover = palette().color(QPalette::Highlight);
+            hover.setAlpha(isDown() ? 48 : 24);
+            painter.fillRect(rect(), hover);
+        }
+        const QRect iconRect(width() - padding - iconSize().width(), (height() - iconSize().height()) / 2,
+                             iconSize().width(), iconSize().height());
+        icon().paint(&painter, iconRect);
+        const QRect textRect = rect().adjusted(padding, 0, -(2 * padding + iconSize().width()), 0);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+    }
+
+private:
+    static constexpr int padding = 16;
+};
+
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+/// Runs on after the dialog is gone: the dialog closes before the download starts.
+QCoro::Task<> downloadThenNotify(QPointer<PerformanceCalculator> screen, QString fileName,
+                                 std::function<void()> onDownloadFinished)
+{
+    if (!screen)
+        co_return;
+    co_await screen->catalogueClient()._downloadAircraft(fileName);
+    if (onDownloadFinished)
+        onDownloadFinished();
+}
+
+}  // namespace
+
+DownloadDialog::DownloadDialog(QWidget* parent, PerformanceCalculator* screen,
+                               std::function<void()> onDownloadFinished)
+    : QDialog(parent), screen(screen), onDownloadFinished(std::move(onDownloadFinished))
+{
+    setObjectName(QStringLiteral("downloadDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+
+    content = new QWidget;
+    content->setObjectName(QStringLiteral("catalogueLoading"));
+    auto* spinner = new Spinner;
+    spinner->setObjectName(QStringLiteral("catalogueSpinner"));
+    auto* text = new QLabel(QStringLiteral("Lecture du catalogue..."));
+    text->setObjectName(QStringLiteral("catalogueLoadingText"));
+    text->setAlignment(Qt::AlignCenter);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+
+    layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    layout->addWidget(content);
+
+    runDetached(readCatalogue());
+}
+
+QCoro::Task<> DownloadDialog::readCatalogue()
+{
+    QPointer<DownloadDialog> self(this);
+    QPointer<PerformanceCalculator> target = screen;
+    if (!target)
+        co_return;
+    QStringList fileNames;
+    std::exception_ptr failure;
+    try {
+        fileNames = co_await target->catalogueClient()._getOnlineCatalog();
+    } catch (...) {
+        // A reading that ends without a list shows as an empty one; the failure still reaches
+        // the console below.
+        failure = std::current_exception();
+    }
+    if (self)
+        self->showCatalogue(fileNames);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void DownloadDialog::showCatalogue(const QStringList& fileNames)
+{
+    setWindowTitle(QStringLiteral("Télécharger un avion"));
+    layout->removeWidget(content);
+    content->deleteLater();
+
+    if (fileNames.isEmpty()) {
+        auto* empty = new QLabel(QStringLiteral("Aucun avion trouvé ou erreur de connexion."));
+        empty->setObjectName(QStringLiteral("catalogueEmptyText"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setWordWrap(true);
+        content = empty;
+    } else {
+        auto* rows = new QWidget;
+        auto* column = new QVBoxLayout(rows);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (int i = 0; i < fileNames.size(); ++i) {
+            const QString fileName = fileNames.at(i);
+            if (i > 0)
+                column->addWidget(divider());
+            auto* row = new CatalogueRow(fileName, CatalogueClient::_formatAircraftName(fileName));
+            connect(row, &QAbstractButton::clicked, this, [this, fileName] { pick(fileName); });
+            column->addWidget(row);
+        }
+        column->addStretch();
+        auto* list = new QScrollArea;
+        list->setObjectName(QStringLiteral("catalogueList"));
+        list->setWidgetResizable(true);
+        list->setFrameShape(QFrame::NoFrame);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setWidget(rows);
+        content = list;
+    }
+    layout->addWidget(content, 1);
+
+    auto* closeButton = new QPushButton(QStringLiteral("Fermer"));
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setAutoDefault(false);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+    layout->addLayout(buttons);
+
+    // As wide as a dialog may be in the window, and never taller than it.
+    const QWidget* window = screen ? screen->window() : parentWidget()->window();
+    const int maximumHeight = qMax(200, window->height() - 2 * windowInsetY);
+    setFixedWidth(qMax(280, window->width() - 2 * windowInsetX));
+    setMaximumHeight(maximumHeight);
+    if (auto* list = qobject_cast<QScrollArea*>(content)) {
+        // A scroll area asks for little room by itself: give it the rows, up to what the window
+        // leaves once the margins and the button row are counted.
+        const int chrome = layout->contentsMargins().top() + layout->contentsMargins().bottom()
+                           + 2 * layout->spacing() + buttons->sizeHint().height();
+        list->setMinimumHeight(qMin(list->widget()->sizeHint().height(), maximumHeight - chrome));
+    }
+    adjustSize();
+}
+
+void DownloadDialog::pick(const QString& fileName)
+{
+    // One download per opening: the dialog goes first and the settings dialog shows again.
+    const QPointer<PerformanceCalculator> target = screen;
+    const std::function<void()> finished = onDownloadFinished;
+    accept();
+    runDetached(downloadThenNotify(target, fileName, finished));
+}
+
+}  // namespace avelko

@@ -1,0 +1,88 @@
+#include "message_bar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include "theme.h"
+
+namespace avelko {
+
+namespace {
+constexpr int outerMargin = 12;
+constexpr int radius = 6;
+}  // namespace
+
+MessageBar::MessageBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("messageBar"));
+    label = new QLabel(this);
+    label->setObjectName(QStringLiteral("messageText"));
+    label->setTextFormat(Qt::PlainText);  // names from files and error texts are never markup
+    label->setWordWrap(true);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addWidget(label);
+    hideTimer.setSingleShot(true);
+    hideTimer.setInterval(displayMilliseconds);
+    connect(&hideTimer, &QTimer::timeout, this, &QWidget::hide);
+    parent->installEventFilter(this);
+    updateColors();
+    hide();
+}
+
+QString MessageBar::text() const { return label->text(); }
+
+void MessageBar::showMessage(const QString& text)
+{
+    label->setText(text);
+    place();
+    raise();
+    show();
+    hideTimer.start();
+}
+
+void MessageBar::place()
+{
+    const QWidget* host = parentWidget();
+    const int width = std::max(0, host->width() - 2 * outerMargin);
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                     : sizeHint().height();
+    setGeometry(outerMargin, host->height() - outerMargin - height, width, height);
+}
+
+void MessageBar::updateColors()
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, currentColors().onMessageBar);
+    label->setPalette(palette);
+}
+
+void MessageBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor shadow = currentColors().shadow;
+    painter.setBrush(shadow);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, 0), radius, radius);
+    painter.setBrush(currentColors().messageBar);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, -2), radius, radius);
+}
+
+bool MessageBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MessageBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        updateColors();
+}
+
+}  // namespace avelko

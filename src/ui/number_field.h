@@ -1,0 +1,64 @@
+#pragma once
+/// @file A single-line number field that filters what the user types.
+
+#include <QLineEdit>
+
+namespace avelko {
+
+/// @brief A QLineEdit whose user edits pass two filters before they are taken: a character
+/// filter (an optional leading minus and digits, cut at the first character that does not fit;
+/// or digits only, every other character removed) and then a length limit.
+///
+/// Only the user's edits are filtered; texts set by the program are taken as they are.
+/// An edit that the filters turn back into the previous text is refused (undo history intact);
+/// an edit that they shorten starts a new undo history at the filtered text.
+class NumberField : public QLineEdit {
+    Q_OBJECT
+public:
+    enum class Filter {
+        signedInteger,  ///< the part matched by ^-?\d* at the start
+        digits,         ///< every character that is not 0-9 removed
+    };
+
+    NumberField(Filter filter, int lengthLimit, QWidget* parent = nullptr);
+
+    Filter filter() const { return characterFilter; }
+    int lengthLimit() const { return limit; }
+    /// @brief Applies to the next edits; the current text is left as it is.
+    void setLengthLimit(int newLimit) { limit = newLimit; }
+
+    /// @brief setText() for the program's own writes made while handling a user edit (the edit
+    /// clamp): the text is taken as it is, never filtered as if typed.
+    void setProgramText(const QString& text);
+
+    /// @brief The text an edit leaves, given the text and selection before it and the text it
+    /// made with its caret position (updated). Equal to before when the edit is refused.
+    static QString filterEdit(Filter filter, int lengthLimit, const QString& before,
+                              bool hadSelection, QString edited, int* caret);
+
+signals:
+    /// @brief Emitted whenever the field gains or loses the keyboard focus.
+    void focusChanged(bool hasFocus);
+
+protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void beginUserEdit();
+    void endUserEdit();
+
+    class EditFilter;
+    friend class EditFilter;
+
+    Filter characterFilter;
+    int limit;
+    int userEventDepth = 0;  ///< inside an input event: edits now are the user's
+    QString textBefore;
+    bool selectionBefore = false;
+    bool menuEditOpen = false;
+};
+
+}  // namespace avelko

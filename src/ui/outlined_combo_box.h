@@ -1,0 +1,23 @@
+#pragma once
+/// @file A drop-down list in an outlined frame instead of the usual button look.
+
+#include <QComboBox>
+
+namespace avelko {
+
+/// @brief A QComboBox drawn as a rounded outline with its current text and an arrow; the
+/// pop-up list is the style's own and follows the palette.
+class OutlinedComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit OutlinedComboBox(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void showPopup() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace avelko

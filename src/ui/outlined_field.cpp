@@ -1,0 +1,173 @@
+#include "outlined_field.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "theme.h"
+
+namespace avelko {
+
+namespace {
+constexpr int horizontalPadding = 12;
+constexpr int verticalPadding = 9;
+constexpr int labelInset = 10;   // where the notch in the top border starts
+constexpr int labelGap = 4;      // space kept free on each side of the label
+constexpr int iconSize = 16;
+}  // namespace
+
+OutlinedField::OutlinedField(const QString& label, QLineEdit* lineEdit, QWidget* parent)
+    : QWidget(parent), labelText(label), edit(lineEdit)
+{
+    setAttribute(Qt::WA_Hover);
+    setFocusProxy(edit);
+    edit->setParent(this);
+    edit->setFrame(false);
+    edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The frame paints the fill, so the line edit stays transparent in every state.
+    QPalette palette = edit->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, Qt::transparent);
+    edit->setPalette(palette);
+    edit->installEventFilter(this);
+
+    icon = new QLabel(this);
+    icon->setFixedSize(iconSize, iconSize);
+    icon->hide();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setSpacing(6);
+    layout->addWidget(edit, 1);
+    layout->addWidget(icon, 0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    updateFonts();
+}
+
+void OutlinedField::setTrailingIcon(const QString& name, const QString& objectName)
+{
+    iconName = name;
+    icon->setObjectName(objectName);
+    updateIcon();
+}
+
+void OutlinedField::setTrailingIconVisible(bool visible)
+{
+    if (icon->isVisibleTo(this) != visible)
+        icon->setVisible(visible);
+}
+
+QFont OutlinedField::labelFont() const
+{
+    QFont font = this->font();
+    font.setPointSizeF(font.pointSizeF() * textSize::caption / textSize::body);
+    return font;
+}
+
+void OutlinedField::updateFonts()
+{
+    QFont text = font();
+    text.setPointSizeF(font().pointSizeF() * textSize::field / textSize::body);
+    edit->setFont(text);
+    const int labelHeight = QFontMetrics(labelFont()).height();
+    layout()->setContentsMargins(horizontalPadding, labelHeight / 2 + verticalPadding, horizontalPadding,
+                                 verticalPadding);
+    updateGeometry();
+    update();
+}
+
+void OutlinedField::updateIcon()
+{
+    if (iconName.isEmpty())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    QPixmap pixmap = themedIcon(iconName, currentColors().mutedText)
+                         .pixmap(QSize(iconSize, iconSize) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    icon->setPixmap(pixmap);
+}
+
+void OutlinedField::paintEvent(QPaintEvent*)
+{
+    const ThemeColors& colors = currentColors();
+    const bool enabled = edit->isEnabled();
+    const bool focused = edit->hasFocus();
+    const QFont font = labelFont();
+    const QFontMetrics metrics(font);
+    const int labelHeight = metrics.height();
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal borderWidth = focused ? 2.0 : 1.0;
+    const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, labelHeight / 2.0, -borderWidth / 2,
+                                               -borderWidth / 2);
+    QPainterPath outline;
+    outline.addRoundedRect(box, metrics::fieldRadius, metrics::fieldRadius);
+    painter.fillPath(outline, enabled ? colors.surface : colors.disabledFill);
+
+    QColor border = colors.outline;
+    if (focused)
+        border = colors.primary;
+    else if (enabled && underMouse())
+        border = colors.onSurface;
+    else if (!enabled)
+        border.setAlphaF(0.5);
+
+    // The label sits in a notch cut out of the top border.
+    const int labelWidth = metrics.horizontalAdvance(labelText);
+    const QRectF notch(labelInset, 0, labelWidth + 2 * labelGap, labelHeight);
+    painter.save();
+    QPainterPath clip;
+    clip.addRect(QRectF(rect()));
+    QPainterPath notchPath;
+    notchPath.addRect(notch);
+    painter.setClipPath(clip.subtracted(notchPath));
+    painter.setPen(QPen(border, borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+    painter.restore();
+
+    QColor labelColor = focused ? colors.primary : colors.mutedText;
+    if (!enabled)
+        labelColor.setAlphaF(0.75);
+    painter.setFont(font);
+    painter.setPen(labelColor);
+    painter.drawText(notch.adjusted(labelGap, 0, -labelGap, 0), Qt::AlignCenter, labelText);
+}
+
+void OutlinedField::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateFonts();
+    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        updateIcon();
+}
+
+bool OutlinedField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::EnabledChange:
+            update();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OutlinedField::mousePressEvent(QMouseEvent* event)
+{
+    if (edit->isEnabled())
+        edit->setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace avelko

@@ -1,0 +1,46 @@
+#pragma once
+/// @file A text field drawn with an outlined border and its label set into the border.
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+namespace avelko {
+
+/// @brief Frames a QLineEdit: rounded outline, label on the top border, optional trailing
+/// icon, grey fill while the line edit is disabled. Text sizes follow this widget's font.
+class OutlinedField : public QWidget {
+    Q_OBJECT
+public:
+    /// @param lineEdit becomes a child of the frame
+    OutlinedField(const QString& label, QLineEdit* lineEdit, QWidget* parent = nullptr);
+
+    QLineEdit* lineEdit() const { return edit; }
+    QString label() const { return labelText; }
+
+    /// @brief A small icon (size 16) at the right end, drawn in the secondary text colour.
+    void setTrailingIcon(const QString& iconName, const QString& objectName);
+    void setTrailingIconVisible(bool visible);
+    QLabel* trailingIcon() const { return icon; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QFont labelFont() const;
+    void updateFonts();
+    void updateIcon();
+
+    QString labelText;
+    QLineEdit* edit;
+    QLabel* icon = nullptr;
+    QString iconName;
+};
+
+}  // namespace avelko

@@ -1,0 +1,325 @@
+#include "settings_dialog.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "avelko_app.h"
+#include "detached_task.h"
+#include "number_text.h"
+#include "outlined_combo_box.h"
+#include "performance_calculator.h"
+#include "theme.h"
+
+namespace avelko {
+
+namespace {
+
+QLabel* boldLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QComboBox* dropDown(const QString& objectName)
+{
+    auto* box = new OutlinedComboBox;
+    box->setObjectName(objectName);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return box;
+}
+
+QPushButton* actionButton(const QString& text, const QString& objectName)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+/// The yes/no question asked before an aircraft is deleted; emits accepted() on "Supprimer".
+QDialog* makeDeleteConfirmation(QWidget* parent, const QString& aircraftName, const QColor& red)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("deleteConfirmation"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Supprimer l'avion ?"));
+
+    auto* text = new QLabel(QStringLiteral("Voulez-vous vraiment supprimer l'avion \"") + aircraftName
+                            + QStringLiteral("\" de la mémoire locale ?"));
+    text->setObjectName(QStringLiteral("deleteQuestion"));
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+
+    auto* cancel = actionButton(QStringLiteral("Annuler"), QStringLiteral("cancelButton"));
+    auto* confirm = actionButton(QStringLiteral("Supprimer"), QStringLiteral("confirmDeleteButton"));
+    QPalette palette = confirm->palette();
+    palette.setColor(QPalette::ButtonText, red);
+    confirm->setPalette(palette);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(20);
+    layout->addWidget(text);
+    layout->addLayout(buttons);
+    dialog->setMinimumWidth(300);
+    return dialog;
+}
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(PerformanceCalculator* screen) : QDialog(screen), screen(screen)
+{
+    setObjectName(QStringLiteral("settingsDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Paramètres"));
+
+    aircraftBox = dropDown(QStringLiteral("aircraftBox"));
+    aircraftBox->setMinimumWidth(240);
+    deleteButton = new QToolButton;
+    deleteButton->setObjectName(QStringLiteral("deleteAircraftButton"));
+    deleteButton->setIconSize(QSize(24, 24));
+    deleteButton->setAutoRaise(true);
+    deleteButton->setToolTip(QStringLiteral("Supprimer cet avion"));
+
+    pilotLevelBox = dropDown(QStringLiteral("pilotLevelBox"));
+    // The value is derived from the label, so label and value can never disagree.
+    for (const QString& label : {QStringLiteral("Expérimenté (+20%)"), QStringLiteral("Débutant (+40%)")}) {
+        const QString value = label.contains(QLatin1String("Exp")) ? QStringLiteral("Expérimenté")
+                                                                   : QStringLiteral("Débutant");
+        pilotLevelBox->addItem(label, value);
+    }
+
+    themeBox = dropDown(QStringLiteral("themeBox"));
+    themeBox->addItem(QStringLiteral("Clair"), static_cast<int>(ThemeMode::light));
+    themeBox->addItem(QStringLiteral("Sombre"), static_cast<int>(ThemeMode::dark));
+
+    auto* divider = new QFrame;
+    divider->setObjectName(QStringLiteral("settingsDivider"));
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+
+    downloadButton = new QPushButton(QStringLiteral("Télécharger de nouveaux avions"));
+    downloadButton->setObjectName(QStringLiteral("downloadButton"));
+    downloadButton->setIconSize(QSize(20, 20));
+    downloadButton->setMinimumHeight(40);
+    downloadButton->setAutoDefault(false);
+    downloadButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* closeButton = actionButton(QStringLiteral("Fermer"), QStringLiteral("closeButton"));
+
+    auto* aircraftRow = new QHBoxLayout;
+    aircraftRow->setSpacing(metrics::spacing);
+    aircraftRow->addWidget(aircraftBox, 1);
+    aircraftRow->addWidget(deleteButton);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(metrics::spacing);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // no taller than the content
+    layout->addWidget(boldLabel(QStringLiteral("Sélectionner un avion :")));
+    layout->addLayout(aircraftRow);
+    layout->addSpacing(metrics::spacing);
+    layout->addWidget(boldLabel(QStringLiteral("Niveau du pilote :")));
+    layout->addWidget(pilotLevelBox);
+    layout->addSpacing(metrics::spacing);
+    layout->addWidget(boldLabel(QStringLiteral("Thème :")));
+    layout->addWidget(themeBox);
+    layout->addSpacing(metrics::spacing);
+    layout->addWidget(divider);
+    layout->addSpacing(metrics::spacing);
+    layout->addWidget(downloadButton);
+    layout->addSpacing(metrics::spacing);
+    layout->addLayout(buttons);
+
+    // activated, not currentIndexChanged: choosing the aircraft already shown must still store
+    // it and reset the mass.
+    connect(aircraftBox, &QComboBox::activated, this, &SettingsDialog::onAircraftActivated);
+    connect(pilotLevelBox, &QComboBox::activated, this, &SettingsDialog::onPilotLevelActivated);
+    connect(themeBox, &QComboBox::activated, this, &SettingsDialog::onThemeActivated);
+    connect(deleteButton, &QToolButton::clicked, this, &SettingsDialog::onDeleteClicked);
+    connect(downloadButton, &QPushButton::clicked, this, &SettingsDialog::onDownloadClicked);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    refresh();
+}
+
+void SettingsDialog::refresh(const std::function<void()>& action)
+{
+    if (action)
+        action();
+    if (!screen)
+        return;
+
+    const AircraftList& aircraft = screen->aircraftList();
+    QStringList names;
+    for (const auto& entry : aircraft)
+        names << QString::fromStdString(entry->name);
+    QStringList shown;
+    for (int i = 0; i < aircraftBox->count(); ++i)
+        shown << aircraftBox->itemText(i);
+    if (shown != names) {
+        aircraftBox->clear();
+        for (const QString& name : names)
+            aircraftBox->addItem(name, name);
+    }
+    const auto selected = screen->selectedAircraft();
+    aircraftBox->setCurrentIndex(selected ? names.indexOf(QString::fromStdString(selected->name)) : -1);
+    aircraftBox->setEnabled(!aircraft.empty());
+    deleteButton->setVisible(selected != nullptr);
+
+    pilotLevelBox->setCurrentIndex(pilotLevelBox->findData(screen->pilotLevel()));
+    themeBox->setCurrentIndex(themeBox->findData(static_cast<int>(AvelkoApp::of(this)->themeMode())));
+    updateIcons();
+}
+
+void SettingsDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // The theme may also change under the dialog (the stored one arriving at start).
+    if (event->type() == QEvent::PaletteChange && deleteButton && downloadButton)
+        updateIcons();
+}
+
+void SettingsDialog::updateIcons()
+{
+    // Tinted icons do not follow the palette by themselves.
+    const ThemeColors& colors = currentColors();
+    deleteButton->setIcon(themedIcon(QStringLiteral("trash-outline"), colors.error));
+    downloadButton->setIcon(themedIcon(QStringLiteral("cloud-download"), colors.primary));
+}
+
+void SettingsDialog::onAircraftActivated(int index)
+{
+    const QString name = aircraftBox->itemData(index).toString();
+    if (index < 0 || name.isEmpty())
+        return;
+    // The list shows the aircraft in use until the choice is stored, and keeps it if that fails.
+    refresh();
+    runDetached(chooseAircraft(name));
+}
+
+void SettingsDialog::onPilotLevelActivated(int index)
+{
+    const QString level = pilotLevelBox->itemData(index).toString();
+    if (index < 0 || level.isEmpty())
+        return;
+    refresh();
+    runDetached(choosePilotLevel(level));
+}
+
+void SettingsDialog::onThemeActivated(int index)
+{
+    if (index < 0)
+        return;
+    const auto mode = static_cast<ThemeMode>(themeBox->itemData(index).toInt());
+    // Applied at once; the root stores it in the background.
+    AvelkoApp::of(this)->setThemeMode(mode);
+    refresh();
+}
+
+void SettingsDialog::onDeleteClicked()
+{
+    if (!screen || !screen->selectedAircraft())
+        return;
+    // The name is taken now, so that what is deleted is what the question named.
+    const QString name = QString::fromStdString(screen->selectedAircraft()->name);
+    QDialog* confirmation =
+        makeDeleteConfirmation(this, name, currentColors().error);
+    connect(confirmation, &QDialog::accepted, this, [this, name] { runDetached(deleteAircraft(name)); });
+    confirmation->open();
+}
+
+void SettingsDialog::onDownloadClicked()
+{
+    if (!screen)
+        return;
+    screen->_showDownloadDialog([self = QPointer<SettingsDialog>(this)] {
+        if (self)
+            self->refresh();
+    });
+}
+
+QCoro::Task<> SettingsDialog::chooseAircraft(QString name)
+{
+    QPointer<SettingsDialog> self(this);
+    QPointer<PerformanceCalculator> target = screen;
+    if (!target)
+        co_return;
+    const StorageService storage = target->storageService;
+    co_await storage.setSelectedAircraft(name);
+    // Stored: the screen takes the choice on even if this dialog was closed meanwhile.
+    if (!target)
+        co_return;
+    std::shared_ptr<const Aircraft> chosen;
+    for (const auto& entry : target->aircraftList()) {
+        if (QString::fromStdString(entry->name) == name) {
+            chosen = entry;
+            break;
+        }
+    }
+    if (!chosen)
+        co_return;
+    const auto apply = [&] { target->setSelectedAircraft(chosen); };
+    if (self)
+        self->refresh(apply);
+    else
+        apply();
+    target->massController()->setText(QString::fromStdString(formatFixed(chosen->defaultMass, 0)));
+    target->refresh();
+}
+
+QCoro::Task<> SettingsDialog::choosePilotLevel(QString level)
+{
+    QPointer<SettingsDialog> self(this);
+    QPointer<PerformanceCalculator> target = screen;
+    if (!target)
+        co_return;
+    const StorageService storage = target->storageService;
+    co_await storage.setPilotLevel(level);
+    if (!target)
+        co_return;
+    const auto apply = [&] { target->setPilotLevel(level); };
+    if (self)
+        self->refresh(apply);
+    else
+        apply();
+    target->refresh();
+}
+
+QCoro::Task<> SettingsDialog::deleteAircraft(QString name)
+{
+    QPointer<SettingsDialog> self(this);
+    QPointer<PerformanceCalculator> target = screen;
+    if (!target)
+        co_return;
+    const StorageService storage = target->storageService;
+    co_await storage.deleteAircraft(name);
+    if (!target)
+        co_return;
+    co_await target->_loadData();
+    if (self)
+        self->refresh();
+}
+
+}  // namespace avelko

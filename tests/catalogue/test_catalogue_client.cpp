@@ -1,0 +1,507 @@
+// The catalogue client against a real HTTP server on 127.0.0.1 and a real database in a
+// temporary working directory.
+
+#include <memory>
+#include <optional>
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "await_task.h"
+#include "catalogue_client.h"
+#include "loopback_http_server.h"
+#include "temporary_working_directory.h"
+
+using avelko::Aircraft;
+using avelko::CatalogueAddresses;
+using avelko::CatalogueClient;
+using avelko::Json;
+using avelko::StorageService;
+using avelko::testing::awaitTask;
+using avelko::testing::LoopbackHttpServer;
+using avelko::testing::TemporaryWorkingDirectory;
+using Response = LoopbackHttpServer::Response;
+
+namespace {
+
+const QString listingPath = QStringLiteral("/repos/owner/site/contents/assets/avelko");
+const QString filesPath = QStringLiteral("/assets/avelko/");
+const QString consolePrefix = QStringLiteral("Erreur lors de la lecture du catalogue en ligne : ");
+
+QStringList consoleLines;
+QtMessageHandler previousHandler = nullptr;
+
+void captureConsole(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        consoleLines.append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+/// A small, valid coefficient-kind definition whose figures tell versions apart.
+Json definitionJson(const QString& name, double roll)
+{
+    Json entry;
+    entry["roll"] = roll;
+    entry["distance"] = roll * 2;
+    Json table;
+    table["0"]["0"]["900"] = entry;
+    Json definition;
+    definition["name"] = name.toStdString();
+    definition["takeoffTable"] = table;
+    definition["landing"] = table;
+    return definition;
+}
+
+QByteArray definition(const QString& name, double roll = 100)
+{
+    return QByteArray::fromStdString(definitionJson(name, roll).dump());
+}
+
+Response answer(int status, const QByteArray& contentType, const QByteArray& body)
+{
+    Response response;
+    response.status = status;
+    response.contentType = contentType;
+    response.body = body;
+    return response;
+}
+
+QString jsonReaderDescription(const QByteArray& text)
+{
+    try {
+        [[maybe_unused]] const Json parsed = Json::parse(text.toStdString());
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+}  // namespace
+
+class CatalogueClientTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listingKeepsDefinitionFilesInOrder_data();
+    void listingKeepsDefinitionFilesInOrder();
+    void listingFailureGivesEmptyList_data();
+    void listingFailureGivesEmptyList();
+    void listingFollowsRedirects();
+
+    void downloadStoresReloadsAndReplacesSameName();
+    void downloadAddressCarriesFileNameAndTime_data();
+    void downloadAddressCarriesFileNameAndTime();
+    void downloadFailureIsShownAndStoresNothing_data();
+    void downloadFailureIsShownAndStoresNothing();
+    void bodyIsDecodedByCharset_data();
+    void bodyIsDecodedByCharset();
+    void twoDownloadsUseTwoAddresses();
+    void concurrentDownloadsEachStoreAndReport();
+    void refusedConnection();
+    void nothingIsShownOnceTheScreenIsGone_data();
+    void nothingIsShownOnceTheScreenIsGone();
+
+    void formatAircraftName_data();
+    void formatAircraftName();
+
+private:
+    std::unique_ptr<CatalogueClient> makeClient(std::optional<CatalogueAddresses> addresses = {});
+    QCoro::Task<> reloadScreen();
+    static QStringList storedNames();
+
+    std::optional<TemporaryWorkingDirectory> workingDirectory;
+    std::unique_ptr<LoopbackHttpServer> server;
+    QStringList shown;
+    QList<QStringList> reloads;  // what each reload found in storage
+    bool screenPresent = true;
+};
+
+void CatalogueClientTest::init()
+{
+    workingDirectory.emplace();
+    QVERIFY(workingDirectory->isValid());
+    server = std::make_unique<LoopbackHttpServer>();
+    QVERIFY(server->isListening());
+    shown.clear();
+    reloads.clear();
+    screenPresent = true;
+    consoleLines.clear();
+    previousHandler = qInstallMessageHandler(captureConsole);
+}
+
+void CatalogueClientTest::cleanup()
+{
+    qInstallMessageHandler(previousHandler);
+    server.reset();
+    workingDirectory.reset();
+}
+
+std::unique_ptr<CatalogueClient> CatalogueClientTest::makeClient(std::optional<CatalogueAddresses> addresses)
+{
+    if (!addresses)
+        addresses = CatalogueAddresses{server->url(listingPath), server->url(filesPath)};
+    return std::make_unique<CatalogueClient>(
+        StorageService{}, [this] { return reloadScreen(); },
+        [this](const QString& message) { shown.append(message); }, [this] { return screenPresent; },
+        *addresses);
+}
+
+QCoro::Task<> CatalogueClientTest::reloadScreen()
+{
+    QStringList names;
+    for (const auto& aircraft : co_await StorageService{}.getAircrafts())
+        names.append(QString::fromStdString(aircraft->name));
+    reloads.append(names);
+}
+
+QStringList CatalogueClientTest::storedNames()
+{
+    QStringList names;
+    for (const auto& aircraft : awaitTask(StorageService{}.getAircrafts()))
+        names.append(QString::fromStdString(aircraft->name));
+    return names;
+}
+
+void CatalogueClientTest::listingKeepsDefinitionFilesInOrder_data()
+{
+    QTest::addColumn<QByteArray>("listing");
+    QTest::addColumn<QStringList>("expected");
+
+    // The folder's name ends with .json: only "type" decides.
+    QTest::newRow("folder, other file, two definitions")
+        << QByteArray(R"([{"type":"dir","name":"images.json","path":"assets/avelko/images.json"},
+                          {"type":"file","name":"notes.txt","size":12},
+                          {"type":"file","name":"zlin.json","download_url":"http://elsewhere/x"},
+                          {"type":"file","name":"alpha.json"}])")
+        << QStringList{QStringLiteral("zlin.json"), QStringLiteral("alpha.json")};
+    QTest::newRow("ending is case-sensitive")
+        << QByteArray(R"([{"type":"file","name":"UPPER.JSON"},{"type":"file","name":"lower.json"}])")
+        << QStringList{QStringLiteral("lower.json")};
+    QTest::newRow("missing name, other types")
+        << QByteArray(R"([{"type":"file"},{"type":"symlink","name":"l.json"},{"name":"n.json"},
+                          {"type":"File","name":"c.json"},{"type":"file","name":"ok.json"}])")
+        << QStringList{QStringLiteral("ok.json")};
+    QTest::newRow("accented name") << QByteArray(R"([{"type":"file","name":"pélican.json"}])")
+                                   << QStringList{QStringLiteral("pélican.json")};
+    QTest::newRow("empty folder") << QByteArray("[]") << QStringList{};
+}
+
+void CatalogueClientTest::listingKeepsDefinitionFilesInOrder()
+{
+    QFETCH(QByteArray, listing);
+    QFETCH(QStringList, expected);
+    server->setJson(listingPath, listing);
+    const auto client = makeClient();
+
+    QCOMPARE(awaitTask(client->_getOnlineCatalog()), expected);
+    QCOMPARE(consoleLines, QStringList{});
+    QCOMPARE(server->requestTargets(), QStringList{listingPath});
+}
+
+void CatalogueClientTest::listingFailureGivesEmptyList_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("consoleLine");
+
+    const QByteArray valid = R"([{"type":"file","name":"a.json"}])";
+    QTest::newRow("403 is silent") << 403 << QByteArray("application/json") << valid << false;
+    QTest::newRow("404 is silent") << 404 << QByteArray("text/html") << QByteArray("<h1>404</h1>") << false;
+    QTest::newRow("object instead of array")
+        << 200 << QByteArray("application/json") << QByteArray(R"({"type":"file","name":"a.json"})") << true;
+    QTest::newRow("not JSON") << 200 << QByteArray("text/html") << QByteArray("<html></html>") << true;
+    QTest::newRow("entry not an object") << 200 << QByteArray("application/json") << QByteArray(R"(["a.json"])") << true;
+    QTest::newRow("unknown charset") << 200 << QByteArray("application/json; charset=x-no-such") << valid << true;
+}
+
+void CatalogueClientTest::listingFailureGivesEmptyList()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, consoleLine);
+    server->setResponse(listingPath, answer(status, contentType, body));
+    const auto client = makeClient();
+
+    QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{});
+    if (consoleLine) {
+        QCOMPARE(consoleLines.size(), 1);
+        QVERIFY2(consoleLines.first().startsWith(consolePrefix), qPrintable(consoleLines.first()));
+        QVERIFY(consoleLines.first().size() > consolePrefix.size());
+    } else {
+        QCOMPARE(consoleLines, QStringList{});
+    }
+    QCOMPARE(shown, QStringList{});
+}
+
+void CatalogueClientTest::listingFollowsRedirects()
+{
+    Response moved = answer(301, "text/html", "moved");
+    moved.headers.append({"Location", server->url(QStringLiteral("/new/listing")).toLatin1()});
+    server->setResponse(listingPath, moved);
+    server->setJson(QStringLiteral("/new/listing"), R"([{"type":"file","name":"a.json"}])");
+    const auto client = makeClient();
+
+    QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{QStringLiteral("a.json")});
+    QCOMPARE(server->requestTargets(), (QStringList{listingPath, QStringLiteral("/new/listing")}));
+}
+
+void CatalogueClientTest::downloadStoresReloadsAndReplacesSameName()
+{
+    const auto client = makeClient();
+    server->setJson(filesPath + QStringLiteral("other.json"), definition(QStringLiteral("Other")));
+    server->setJson(filesPath + QStringLiteral("old_file.json"), definition(QStringLiteral("WT9 ULM"), 100));
+    // Another file name carrying the same aircraft: the definition's name is what counts.
+    server->setJson(filesPath + QStringLiteral("new_file.json"), definition(QStringLiteral("WT9 ULM"), 250));
+
+    awaitTask(client->_downloadAircraft(QStringLiteral("old_file.json")));
+    awaitTask(client->_downloadAircraft(QStringLiteral("other.json")));
+    awaitTask(client->_downloadAircraft(QStringLiteral("new_file.json")));
+
+    QCOMPARE(shown, (QStringList{QStringLiteral("Avion WT9 ULM ajouté !"), QStringLiteral("Avion Other ajouté !"),
+                                 QStringLiteral("Avion WT9 ULM ajouté !")}));
+    // Each reload came after its aircraft was stored.
+    QCOMPARE(reloads.size(), 3);
+    QCOMPARE(reloads.last(), (QStringList{QStringLiteral("Other"), QStringLiteral("WT9 ULM")}));
+
+    const auto stored = awaitTask(StorageService{}.getAircrafts());
+    QCOMPARE(stored.size(), std::size_t(2));
+    QCOMPARE(QString::fromStdString(stored.back()->name), QStringLiteral("WT9 ULM"));
+    QVERIFY(stored.back()->toJson() == Aircraft::fromJson(definitionJson(QStringLiteral("WT9 ULM"), 250))->toJson());
+    QCOMPARE(consoleLines, QStringList{});
+}
+
+void CatalogueClientTest::downloadAddressCarriesFileNameAndTime_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("plain") << QStringLiteral("wt9_ulm.json") << QStringLiteral("/assets/avelko/wt9_ulm.json");
+    QTest::newRow("space") << QStringLiteral("my plane.json") << QStringLiteral("/assets/avelko/my%20plane.json");
+    QTest::newRow("accent") << QStringLiteral("pélican.json") << QStringLiteral("/assets/avelko/p%C3%A9lican.json");
+    // A listed name stays one file of the catalogue folder, whatever it holds.
+    QTest::newRow("slashes") << QStringLiteral("a/../../x.json") << QStringLiteral("/assets/avelko/a%2F..%2F..%2Fx.json");
+    QTest::newRow("query and fragment") << QStringLiteral("a#b?c.json") << QStringLiteral("/assets/avelko/a%23b%3Fc.json");
+}
+
+void CatalogueClientTest::downloadAddressCarriesFileNameAndTime()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, path);
+    server->setJson(path, definition(QStringLiteral("Any")));
+    const auto client = makeClient();
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    awaitTask(client->_downloadAircraft(fileName));
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+
+    QCOMPARE(shown, QStringList{QStringLiteral("Avion Any ajouté !")});
+    QCOMPARE(server->requestTargets().size(), 1);
+    const auto match = QRegularExpression(QStringLiteral("^(.*)\\?t=([1-9][0-9]*)$"))
+                           .match(server->requestTargets().first());
+    QVERIFY2(match.hasMatch(), qPrintable(server->requestTargets().first()));
+    QCOMPARE(match.captured(1), path);
+    const qint64 time = match.captured(2).toLongLong();
+    QVERIFY(before <= time && time <= after);
+}
+
+void CatalogueClientTest::downloadFailureIsShownAndStoresNothing_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");  // empty: any "Erreur : " with a description
+
+    QTest::newRow("404") << 404 << QByteArray("text/html") << QByteArray("<h1>Not found</h1>")
+                         << QStringLiteral("Erreur : Exception: Erreur de téléchargement (404)");
+    QTest::newRow("500 with a definition") << 500 << QByteArray("application/json") << definition(QStringLiteral("X"))
+                                           << QStringLiteral("Erreur : Exception: Erreur de téléchargement (500)");
+    const QByteArray html = "<html><body>Maintenance</body></html>";
+    QTest::newRow("not JSON") << 200 << QByteArray("text/html") << html
+                              << QStringLiteral("Erreur : ") + jsonReaderDescription(html);
+    QTest::newRow("truncated JSON") << 200 << QByteArray("application/json") << definition(QStringLiteral("X")).chopped(3)
+                                    << QStringLiteral("Erreur : ") + jsonReaderDescription(definition(QStringLiteral("X")).chopped(3));
+    QTest::newRow("array") << 200 << QByteArray("application/json") << QByteArray("[]") << QString();
+    QTest::newRow("definition refused") << 200 << QByteArray("application/json")
+                                        << QByteArray(R"({"name":"No tables"})") << QString();
+    QTest::newRow("unknown charset") << 200 << QByteArray("application/json; charset=x-no-such")
+                                     << definition(QStringLiteral("X")) << QString();
+    QTest::newRow("invalid UTF-8") << 200 << QByteArray("application/json")
+                                   << QByteArray(R"({"name":"P)") + char(0xE9) + definition(QStringLiteral("X")).mid(10)
+                                   << QString();
+}
+
+void CatalogueClientTest::downloadFailureIsShownAndStoresNothing()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    server->setResponse(filesPath + QStringLiteral("plane.json"), answer(status, contentType, body));
+    const auto client = makeClient();
+
+    awaitTask(client->_downloadAircraft(QStringLiteral("plane.json")));
+
+    QCOMPARE(shown.size(), 1);
+    if (expected.isEmpty()) {
+        QVERIFY2(shown.first().startsWith(QStringLiteral("Erreur : ")), qPrintable(shown.first()));
+        QVERIFY(shown.first().size() > 9);
+    } else {
+        QCOMPARE(shown.first(), expected);
+    }
+    QCOMPARE(storedNames(), QStringList{});
+    QCOMPARE(reloads.size(), 0);
+}
+
+void CatalogueClientTest::bodyIsDecodedByCharset_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<bool>("sentAsLatin1");
+
+    QTest::newRow("application/json without charset is UTF-8") << QByteArray("application/json") << false;
+    QTest::newRow("other type without charset is Latin-1") << QByteArray("text/plain") << true;
+    QTest::newRow("no Content-Type is Latin-1") << QByteArray() << true;
+    QTest::newRow("JSON with Latin-1 charset") << QByteArray("application/json; charset=ISO-8859-1") << true;
+    QTest::newRow("quoted charset") << QByteArray("text/plain;Charset=\"utf-8\"") << false;
+    QTest::newRow("windows-1252") << QByteArray("application/octet-stream; charset=windows-1252") << true;
+}
+
+void CatalogueClientTest::bodyIsDecodedByCharset()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(bool, sentAsLatin1);
+    const auto encode = [sentAsLatin1](const QByteArray& utf8) {
+        return sentAsLatin1 ? QString::fromUtf8(utf8).toLatin1() : utf8;
+    };
+    server->setResponse(listingPath,
+                        answer(200, contentType, encode(R"([{"type":"file","name":"pélican.json"}])")));
+    server->setResponse(filesPath + QStringLiteral("p.json"),
+                        answer(200, contentType, encode(definition(QStringLiteral("Pélican Ülm")))));
+    const auto client = makeClient();
+
+    QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{QStringLiteral("pélican.json")});
+    awaitTask(client->_downloadAircraft(QStringLiteral("p.json")));
+    QCOMPARE(shown, QStringList{QStringLiteral("Avion Pélican Ülm ajouté !")});
+    QCOMPARE(storedNames(), QStringList{QStringLiteral("Pélican Ülm")});
+}
+
+void CatalogueClientTest::twoDownloadsUseTwoAddresses()
+{
+    server->setJson(filesPath + QStringLiteral("a.json"), definition(QStringLiteral("A")));
+    const auto client = makeClient();
+
+    awaitTask(client->_downloadAircraft(QStringLiteral("a.json")));
+    const qint64 first = server->requestTargets().first().section(QStringLiteral("?t="), 1).toLongLong();
+    QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > first);
+    awaitTask(client->_downloadAircraft(QStringLiteral("a.json")));
+
+    const QStringList targets = server->requestTargets();
+    QCOMPARE(targets.size(), 2);
+    QVERIFY(targets.at(0) != targets.at(1));
+    QVERIFY(targets.at(1).section(QStringLiteral("?t="), 1).toLongLong() > first);
+    QCOMPARE(shown, (QStringList{QStringLiteral("Avion A ajouté !"), QStringLiteral("Avion A ajouté !")}));
+    QCOMPARE(storedNames(), QStringList{QStringLiteral("A")});
+}
+
+void CatalogueClientTest::concurrentDownloadsEachStoreAndReport()
+{
+    server->setJson(filesPath + QStringLiteral("a.json"), definition(QStringLiteral("A")));
+    server->setJson(filesPath + QStringLiteral("b.json"), definition(QStringLiteral("B")));
+    server->setHolding(true);
+    const auto client = makeClient();
+
+    auto first = client->_downloadAircraft(QStringLiteral("a.json"));
+    auto second = client->_downloadAircraft(QStringLiteral("b.json"));
+    QTRY_COMPARE(server->requests().size(), 2);
+    server->setHolding(false);
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+
+    shown.sort();
+    QCOMPARE(shown, (QStringList{QStringLiteral("Avion A ajouté !"), QStringLiteral("Avion B ajouté !")}));
+    QStringList names = storedNames();
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+void CatalogueClientTest::refusedConnection()
+{
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::unusedPort());
+    const auto client = makeClient(CatalogueAddresses{base + listingPath, base + filesPath});
+
+    QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{});
+    QCOMPARE(consoleLines.size(), 1);
+    QVERIFY2(consoleLines.first().startsWith(consolePrefix), qPrintable(consoleLines.first()));
+    QVERIFY(consoleLines.first().size() > consolePrefix.size());
+    QCOMPARE(shown, QStringList{});
+
+    awaitTask(client->_downloadAircraft(QStringLiteral("a.json")));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(QStringLiteral("Erreur : ")), qPrintable(shown.first()));
+    QVERIFY(shown.first().size() > 9);
+    QCOMPARE(storedNames(), QStringList{});
+}
+
+void CatalogueClientTest::nothingIsShownOnceTheScreenIsGone_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("success") << 200 << QStringList{QStringLiteral("A")};
+    QTest::newRow("failure") << 404 << QStringList{};
+}
+
+void CatalogueClientTest::nothingIsShownOnceTheScreenIsGone()
+{
+    QFETCH(int, status);
+    QFETCH(QStringList, stored);
+    server->setResponse(filesPath + QStringLiteral("a.json"), answer(status, "application/json", definition(QStringLiteral("A"))));
+    server->setHolding(true);
+    const auto client = makeClient();
+
+    auto download = client->_downloadAircraft(QStringLiteral("a.json"));
+    QTRY_COMPARE(server->requests().size(), 1);
+    screenPresent = false;  // the screen goes while the answer is on its way
+    server->setHolding(false);
+    awaitTask(std::move(download));
+
+    QCOMPARE(shown, QStringList{});
+    QCOMPARE(reloads.size(), 0);
+    QCOMPARE(storedNames(), stored);
+}
+
+void CatalogueClientTest::formatAircraftName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("underscore") << QStringLiteral("ab_cd.json") << QStringLiteral("AB CD");
+    QTest::newRow("every .json goes") << QStringLiteral("a.json.json") << QStringLiteral("A");
+    QTest::newRow(".json inside") << QStringLiteral("x.jsonb_y.json") << QStringLiteral("XB Y");
+    QTest::newRow("accents") << QStringLiteral("pélican_à_été.json") << QStringLiteral("PÉLICAN À ÉTÉ");
+    QTest::newRow("upper-case ending stays") << QStringLiteral("wt9_ulm.JSON") << QStringLiteral("WT9 ULM.JSON");
+    QTest::newRow("i under a Turkish locale") << QStringLiteral("piper_i.json") << QStringLiteral("PIPER I");
+}
+
+void CatalogueClientTest::formatAircraftName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, expected);
+    // Upper case must not follow the user's language (Turkish would give a dotted capital I).
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const QString name = CatalogueClient::_formatAircraftName(fileName);
+    QLocale::setDefault(previous);
+    QCOMPARE(name, expected);
+}
+
+QTEST_GUILESS_MAIN(CatalogueClientTest)
+#include "test_catalogue_client.moc"

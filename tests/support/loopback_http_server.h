@@ -1,0 +1,89 @@
+#pragma once
+/// @file A scriptable HTTP/1.1 server on 127.0.0.1 for tests.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+namespace avelko::testing {
+
+/// @brief Serves scripted answers on 127.0.0.1 at a free port and records what it is asked.
+///
+/// Answers are chosen by path (the query string is ignored); a path without a script gets the
+/// default answer (404). Every connection is closed after its one answer.
+class LoopbackHttpServer : public QObject {
+    Q_OBJECT
+public:
+    /// @brief One scripted answer.
+    struct Response {
+        int status = 200;
+        /// Sent as the Content-Type header; no such header when empty.
+        QByteArray contentType = "application/json";
+        QByteArray body;
+        /// Further headers, e.g. {"Location", "/elsewhere"} for a redirect.
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+
+    /// @brief One request as received.
+    struct Request {
+        QByteArray method;
+        QString target;  ///< path and query, as sent
+        QString path;    ///< target without its query
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+
+    /// @brief Starts listening; QFAIL-worthy if isListening() is false afterwards.
+    explicit LoopbackHttpServer(QObject* parent = nullptr);
+    ~LoopbackHttpServer() override;
+
+    bool isListening() const;
+    quint16 port() const;
+    /// @brief "http://127.0.0.1:<port>" followed by path (which starts with "/").
+    QString url(const QString& path = QStringLiteral("/")) const;
+
+    /// @brief Answers every later request for path with response.
+    void setResponse(const QString& path, const Response& response);
+    /// @brief Shorthand: status 200, application/json, the given body.
+    void setJson(const QString& path, const QByteArray& body);
+    /// @brief The answer for paths without a script.
+    void setDefaultResponse(const Response& response);
+
+    /// @brief While held, requests are recorded but not answered until releaseHeld().
+    void setHolding(bool holding);
+    /// @brief Answers every held request now.
+    void releaseHeld();
+
+    const QList<Request>& requests() const { return received; }
+    /// @brief The target (path and query) of every request, in arrival order.
+    QStringList requestTargets() const;
+    void clearRequests() { received.clear(); }
+
+    /// @brief A port on 127.0.0.1 where nothing listens (connections are refused).
+    static quint16 unusedPort();
+
+signals:
+    void requestReceived(const QString& target);
+
+private:
+    void accept();
+    void readFrom(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const QString& path);
+
+    QTcpServer server;
+    QHash<QString, Response> responses;
+    Response defaultResponse;
+    QList<Request> received;
+    bool holding = false;
+    QHash<QTcpSocket*, QByteArray> pendingInput;
+    QList<QPair<QPointer<QTcpSocket>, QString>> held;
+};
+
+}  // namespace avelko::testing

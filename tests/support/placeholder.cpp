@@ -1,2 +1,0 @@
-// Keeps the support library non-empty until its helpers arrive.
-namespace avelko::testing { int supportLibraryAnchor = 0; }

@@ -1,0 +1,266 @@
+// The application root (theme, message bar, finding the root), start-up window steps, and the
+// runner of tasks that nobody waits for.
+
+#include <stdexcept>
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QtTest>
+#include <qcoro/qcorotimer.h>
+
+#include "avelko_app.h"
+#include "avelko_config.h"
+#include "await_task.h"
+#include "detached_task.h"
+#include "message_bar.h"
+#include "performance_calculator.h"
+#include "startup.h"
+#include "storage_service.h"
+#include "temporary_working_directory.h"
+#include "theme.h"
+
+using namespace avelko;
+using namespace std::chrono_literals;
+using avelko::testing::awaitTask;
+using avelko::testing::TemporaryWorkingDirectory;
+
+Q_DECLARE_METATYPE(avelko::ThemeMode)
+
+namespace {
+
+QColor windowColor() { return QApplication::palette().color(QPalette::Window); }
+
+QCoro::Task<> failAfterWaiting(bool* reached)
+{
+    co_await QCoro::sleepFor(1ms);
+    *reached = true;
+    throw std::runtime_error("disk on fire");
+}
+
+QCoro::Task<> failAtOnce(bool* reached)
+{
+    *reached = true;
+    throw std::runtime_error("refused at once");
+    co_return;
+}
+
+QCoro::Task<> failStrangely(bool* reached)
+{
+    co_await QCoro::sleepFor(1ms);
+    *reached = true;
+    throw 42;
+}
+
+QCoro::Task<int> finishAfterWaiting(bool* reached)
+{
+    co_await QCoro::sleepFor(1ms);
+    co_await QCoro::sleepFor(1ms);
+    *reached = true;
+    co_return 7;
+}
+
+}  // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void storedThemeAtStart_data()
+    {
+        QTest::addColumn<QString>("stored");  // empty: nothing stored
+        QTest::addColumn<ThemeMode>("expected");
+        QTest::newRow("nothing stored") << QString() << ThemeMode::light;
+        QTest::newRow("dark") << "dark" << ThemeMode::dark;
+        QTest::newRow("light") << "light" << ThemeMode::light;
+        QTest::newRow("any other text") << "system" << ThemeMode::light;
+        QTest::newRow("case counts") << "Dark" << ThemeMode::light;
+    }
+
+    void storedThemeAtStart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(ThemeMode, expected);
+        TemporaryWorkingDirectory dir;
+        if (!stored.isNull())
+            awaitTask(StorageService().setThemeMode(stored));
+        dir.restartStorage();
+        applyTheme(ThemeMode::dark);  // whatever came before, the root starts light
+
+        AvelkoApp app;
+        QCOMPARE(app.themeMode(), ThemeMode::light);
+        QCOMPARE(currentThemeMode(), ThemeMode::light);
+        QCOMPARE(windowColor(), themeColors(ThemeMode::light).background);
+
+        // Reads issued later complete later: once this one is back, the root's own read is done.
+        awaitTask(StorageService().getThemeMode());
+        QCOMPARE(app.themeMode(), expected);
+        QCOMPARE(currentThemeMode(), expected);
+        QCOMPARE(windowColor(), themeColors(expected).background);
+        QTRY_VERIFY(!app.calculator()->isLoading());
+    }
+
+    void changingTheThemeAppliesAtOnceAndIsStored()
+    {
+        TemporaryWorkingDirectory dir;
+        {
+            AvelkoApp app;
+            app.show();
+            QTRY_VERIFY(!app.calculator()->isLoading());
+            auto* dialog = new QDialog(app.calculator());
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+
+            app.setThemeMode(ThemeMode::dark);
+            QCOMPARE(app.themeMode(), ThemeMode::dark);
+            QCOMPARE(windowColor(), themeColors(ThemeMode::dark).background);
+            QCOMPARE(dialog->palette().color(QPalette::Window), themeColors(ThemeMode::dark).background);
+            QCOMPARE(app.calculator()->palette().color(QPalette::Window), themeColors(ThemeMode::dark).background);
+            QCOMPARE(awaitTask(StorageService().getThemeMode()), QStringLiteral("dark"));
+            dialog->close();
+        }
+        dir.restartStorage();
+        {
+            AvelkoApp app;
+            QCOMPARE(app.themeMode(), ThemeMode::light);
+            QTRY_COMPARE(app.themeMode(), ThemeMode::dark);
+            app.setThemeMode(ThemeMode::light);
+            QCOMPARE(windowColor(), themeColors(ThemeMode::light).background);
+            QCOMPARE(awaitTask(StorageService().getThemeMode()), QStringLiteral("light"));
+            QTRY_VERIFY(!app.calculator()->isLoading());
+        }
+    }
+
+    void everyWidgetFindsTheRoot()
+    {
+        TemporaryWorkingDirectory dir;
+        AvelkoApp app;
+        PerformanceCalculator* screen = app.calculator();
+        QCOMPARE(AvelkoApp::of(&app), &app);
+        QCOMPARE(AvelkoApp::of(screen), &app);
+        QCOMPARE(AvelkoApp::of(screen->massController()), &app);
+        QDialog dialog(screen);
+        QCOMPARE(AvelkoApp::of(&dialog), &app);
+        QDialog stacked(&dialog);
+        QCOMPARE(AvelkoApp::of(&stacked), &app);
+        QMenu menu(screen);
+        QCOMPARE(AvelkoApp::of(&menu), &app);
+        QWidget stranger;
+        QCOMPARE(AvelkoApp::of(&stranger), nullptr);
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Avelko Décollage & Atterrissage"));
+        QTRY_VERIFY(!screen->isLoading());
+        awaitTask(StorageService().getThemeMode());
+    }
+
+    void messagesReplaceEachOtherAndGoAway()
+    {
+        TemporaryWorkingDirectory dir;
+        AvelkoApp app;
+        app.resize(450, 800);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        auto* bar = app.findChild<QWidget*>(QStringLiteral("messageBar"));
+        QVERIFY(bar && !bar->isVisible());
+
+        app.calculator()->showMessage(QStringLiteral("Avion <b>X</b> ajouté !"));
+        QVERIFY(bar->isVisible());
+        auto* text = bar->findChild<QLabel*>(QStringLiteral("messageText"));
+        QCOMPARE(text->text(), QStringLiteral("Avion <b>X</b> ajouté !"));
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QVERIFY(app.rect().contains(bar->geometry()));
+        QVERIFY(bar->geometry().bottom() > app.height() - 40);
+
+        app.showMessage(QStringLiteral("Erreur : plus de réseau"));
+        QCOMPARE(app.findChildren<MessageBar*>().size(), qsizetype(1));
+        QCOMPARE(text->text(), QStringLiteral("Erreur : plus de réseau"));
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), MessageBar::displayMilliseconds + 10000);
+    }
+
+    void detachedFailuresReachTheConsole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("after waiting") << 0 << "Unhandled error: disk on fire";
+        QTest::newRow("before any wait") << 1 << "Unhandled error: refused at once";
+        QTest::newRow("not a standard exception") << 2 << "Unhandled error of an unknown kind";
+    }
+
+    void detachedFailuresReachTheConsole()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        bool reached = false;
+        QTest::ignoreMessage(QtWarningMsg, message.toUtf8().constData());
+        if (kind == 0)
+            runDetached(failAfterWaiting(&reached));
+        else if (kind == 1)
+            runDetached(failAtOnce(&reached));
+        else
+            runDetached(failStrangely(&reached));
+        QTRY_VERIFY(reached);
+    }
+
+    void detachedTasksRunToTheirEnd()
+    {
+        bool reached = false;
+        runDetached(finishAfterWaiting(&reached));
+        QVERIFY(!reached);
+        QTRY_VERIFY(reached);
+    }
+
+    void windowIsPreparedInTheNormalState_data()
+    {
+        QTest::addColumn<Qt::WindowStates>("initial");
+        QTest::newRow("normal") << Qt::WindowStates(Qt::WindowNoState);
+        QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized);
+        QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
+        QTest::newRow("everything") << (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
+    }
+
+    void windowIsPreparedInTheNormalState()
+    {
+        QFETCH(Qt::WindowStates, initial);
+        QWidget window;
+        window.setWindowState(initial);
+        prepareWindow(window);
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isMinimized() && !window.isMaximized() && !window.isFullScreen());
+        QCOMPARE(window.size(), QSize(450, 800));
+        QCOMPARE(window.minimumSize(), QSize(350, 600));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Avelko"));
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        QCOMPARE(window.frameGeometry().center(), screen->availableGeometry().center());
+
+        // Never smaller than its minimum.
+        window.resize(200, 300);
+        QCOMPARE(window.size(), QSize(350, 600));
+    }
+
+    void captionStaysShortWithTheRoot()
+    {
+        TemporaryWorkingDirectory dir;
+        QWidget window;
+        prepareWindow(window);
+        auto* root = new AvelkoApp(&window);
+        Q_UNUSED(root);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Avelko"));
+        QCOMPARE(window.windowHandle()->title(), QStringLiteral("Avelko"));
+    }
+
+    void platformServicesNameTheApplication()
+    {
+        registerPlatformServices();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Avelko"));
+        QCOMPARE(QCoreApplication::applicationVersion(), QString::fromUtf8(config::applicationVersion));
+        QVERIFY(!QCoreApplication::applicationVersion().isEmpty());
+        loadSqlite();
+    }
+};
+
+QTEST_MAIN(TestApp)
+#include "test_app.moc"

@@ -1,0 +1,358 @@
+// The calculator screen: loading from the store, title, atmosphere line, large text, result area.
+
+#include <memory>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <SQLiteCpp/Database.h>
+
+#include "avelko_app.h"
+#include "await_task.h"
+#include "catalogue_client.h"
+#include "loopback_http_server.h"
+#include "performance_calculator.h"
+#include "plane_result_view.h"
+#include "storage_service.h"
+#include "temporary_working_directory.h"
+#include "theme.h"
+#include "title_bar.h"
+
+using namespace avelko;
+using avelko::testing::awaitTask;
+using avelko::testing::TemporaryWorkingDirectory;
+
+namespace {
+
+const Json smallTable = Json::parse(R"({"0": {"0": {"400": {"roll": 100, "distance": 200},
+                                                     "600": {"roll": 150, "distance": 300}}}})");
+
+Json aircraftJson(const std::string& name, double defaultMass = 500.0)
+{
+    return Json{{"name", name}, {"type", "coeff"}, {"defaultMass", defaultMass},
+                {"takeoffTable", smallTable}, {"landing", smallTable}};
+}
+
+void store(const Json& json) { awaitTask(StorageService().saveAircraft(*Aircraft::fromJson(json))); }
+
+/// A screen shown in its own active window, its first load done.
+std::unique_ptr<PerformanceCalculator> startScreen()
+{
+    auto screen = std::make_unique<PerformanceCalculator>();
+    screen->resize(450, 800);
+    screen->show();
+    if (!QTest::qWaitForWindowExposed(screen.get()))
+        qWarning("the screen was never exposed");
+    if (!QTest::qWaitFor([&] { return !screen->isLoading(); }))
+        qWarning("the screen never finished loading");
+    return screen;
+}
+
+QString titleOf(const PerformanceCalculator& screen)
+{
+    return screen.findChild<QLabel*>(QStringLiteral("titleText"))->text();
+}
+
+QString atmosphereOf(const PerformanceCalculator& screen)
+{
+    return screen.findChild<QLabel*>(QStringLiteral("atmosphereLine"))->text();
+}
+
+}  // namespace
+
+class TestCalculator : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartOnEmptyStore()
+    {
+        TemporaryWorkingDirectory dir;
+        PerformanceCalculator screen;
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        // Until the first load is applied, only the spinner shows.
+        QVERIFY(screen.isLoading());
+        QVERIFY(screen.findChild<QWidget*>(QStringLiteral("loadingIndicator"))->isVisible());
+        QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("titleBar"))->isVisible());
+        QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("altitudeField"))->isVisible());
+
+        QTRY_VERIFY(!screen.isLoading());
+        QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("loadingIndicator"))->isVisible());
+        QCOMPARE(titleOf(screen), QStringLiteral("Calcul des Performances"));
+        QCOMPARE(screen.altitudeController()->text(), QStringLiteral("0"));
+        QCOMPARE(screen.temperatureController()->text(), QStringLiteral("15"));
+        QCOMPARE(screen.massController()->text(), QString());
+        QCOMPARE(screen.windController()->text(), QStringLiteral("0"));
+        QCOMPARE(screen.findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"))->currentText(),
+                 QStringLiteral("Dur"));
+        QCOMPARE(screen.findChild<QComboBox*>(QStringLiteral("runwayConditionBox"))->currentText(),
+                 QStringLiteral("Sèche"));
+        QCOMPARE(atmosphereOf(screen), QStringLiteral("Atmosphère : ISA +0.0°C"));
+        auto* noAircraft = screen.findChild<QLabel*>(QStringLiteral("noAircraftText"));
+        QVERIFY(noAircraft->isVisible());
+        QCOMPARE(noAircraft->text(), QStringLiteral("Aucun avion sélectionné. Allez dans les paramètres."));
+        QVERIFY(!screen.findChild<PlaneResultView*>()->isVisible());
+        QCOMPARE(screen.pilotLevel(), QStringLiteral("Expérimenté"));
+        QVERIFY(!screen.isLargeText());
+        QVERIFY(screen.massController()->isEnabled());
+    }
+
+    void selectionOnLoad_data()
+    {
+        QTest::addColumn<QString>("storedSelection");  // empty: none stored
+        QTest::addColumn<QString>("expectedName");
+        QTest::addColumn<QString>("expectedMass");
+
+        QTest::newRow("nothing stored: the first") << QString() << "Alpha" << "473";
+        QTest::newRow("stored: that one") << "Bravo" << "Bravo" << "500";
+        QTest::newRow("stored but gone: the first") << "Zulu" << "Alpha" << "473";
+        QTest::newRow("names compare exactly") << "bravo" << "Alpha" << "473";
+        QTest::newRow("spaces count") << "Bravo " << "Alpha" << "473";
+    }
+
+    void selectionOnLoad()
+    {
+        QFETCH(QString, storedSelection);
+        QFETCH(QString, expectedName);
+        QFETCH(QString, expectedMass);
+        TemporaryWorkingDirectory dir;
+        store(aircraftJson("Alpha", 472.5));  // an exact half goes up
+        store(aircraftJson("Bravo"));
+        if (!storedSelection.isEmpty())
+            awaitTask(StorageService().setSelectedAircraft(storedSelection));
+        awaitTask(StorageService().setPilotLevel(QStringLiteral("Débutant")));
+
+        auto screen = startScreen();
+        QCOMPARE(screen->aircraftList().size(), size_t(2));
+        QVERIFY(screen->selectedAircraft());
+        QCOMPARE(QString::fromStdString(screen->selectedAircraft()->name), expectedName);
+        QCOMPARE(titleOf(*screen), QStringLiteral("Avelko : ") + expectedName);
+        QCOMPARE(screen->massController()->text(), expectedMass);
+        QCOMPARE(screen->pilotLevel(), QStringLiteral("Débutant"));
+        QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("noAircraftText"))->isVisible());
+        auto* results = screen->findChild<PlaneResultView*>();
+        QVERIFY(results->isVisible());
+        QCOMPARE(results->inputs().aircraftName, expectedName);
+        QCOMPARE(results->inputs().pilotLevel, QStringLiteral("Débutant"));
+
+        // A fallback choice is not written back.
+        const std::optional<QString> stillStored = awaitTask(StorageService().getSelectedAircraft());
+        QCOMPARE(stillStored.value_or(QString()), storedSelection);
+    }
+
+    void resultInputsFollowTheFields()
+    {
+        TemporaryWorkingDirectory dir;
+        store(aircraftJson("Alpha"));
+        auto screen = startScreen();
+        auto* results = screen->findChild<PlaneResultView*>();
+        PlaneResultView* const sameView = results;
+
+        screen->altitudeController()->setText(QStringLiteral("1200"));
+        screen->temperatureController()->setText(QStringLiteral("-"));
+        screen->massController()->setText(QStringLiteral("007"));
+        screen->windController()->setText(QStringLiteral(" 12 "));
+        const ResultInputs& inputs = results->inputs();
+        QCOMPARE(inputs.altitude, std::optional<double>(1200));
+        QCOMPARE(inputs.temperature, std::optional<double>());
+        QCOMPARE(inputs.mass, std::optional<double>(7));
+        QCOMPARE(inputs.wind, std::optional<double>(12));
+        QCOMPARE(inputs.runwaySurface, QStringLiteral("Dur"));
+        QCOMPARE(inputs.runwayCondition, QStringLiteral("Sèche"));
+        QCOMPARE(inputs.aircraft, screen->selectedAircraft());
+        // One result view, updated in place.
+        QCOMPARE(screen->findChildren<PlaneResultView*>().size(), qsizetype(1));
+        QCOMPARE(screen->findChild<PlaneResultView*>(), sameView);
+    }
+
+    void atmosphereLine_data()
+    {
+        QTest::addColumn<QString>("altitude");
+        QTest::addColumn<QString>("temperature");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("5000 ft, 20 °C") << "5000" << "20" << "Atmosphère : ISA +15.0°C";
+        QTest::newRow("8000 ft, -10 °C") << "8000" << "-10" << "Atmosphère : ISA -9.0°C";
+        QTest::newRow("just below zero") << "-1" << "15" << "Atmosphère : ISA -0.0°C";
+        QTest::newRow("zero gets a plus") << "0" << "15" << "Atmosphère : ISA +0.0°C";
+        QTest::newRow("half up") << "125" << "15" << "Atmosphère : ISA +0.3°C";
+        QTest::newRow("half away from zero") << "-125" << "15" << "Atmosphère : ISA -0.3°C";
+        QTest::newRow("minus zero deviation") << "7500" << "-0" << "Atmosphère : ISA +0.0°C";
+        QTest::newRow("no altitude") << "" << "15" << "Atmosphère : --";
+        QTest::newRow("lone minus temperature") << "0" << "-" << "Atmosphère : --";
+        QTest::newRow("lone minus altitude") << "-" << "15" << "Atmosphère : --";
+    }
+
+    void atmosphereLine()
+    {
+        QFETCH(QString, altitude);
+        QFETCH(QString, temperature);
+        QFETCH(QString, expected);
+        TemporaryWorkingDirectory dir;
+        auto screen = startScreen();
+        screen->altitudeController()->setText(altitude);
+        screen->temperatureController()->setText(temperature);
+        QCOMPARE(atmosphereOf(*screen), expected);
+    }
+
+    void largeTextScalesTheBodyOnlyAndIsRestored()
+    {
+        TemporaryWorkingDirectory dir;
+        store(aircraftJson("Alpha"));
+        double normalBody = 0;
+        double titleSize = 0;
+        {
+            auto screen = startScreen();
+            auto* body = screen->findChild<QWidget*>(QStringLiteral("calculatorBody"));
+            auto* title = screen->findChild<QLabel*>(QStringLiteral("titleText"));
+            auto* toggle = screen->findChild<IconButton*>(QStringLiteral("largeTextButton"));
+            normalBody = body->font().pointSizeF();
+            titleSize = title->font().pointSizeF();
+            QCOMPARE(toggle->iconName(), QStringLiteral("text-increase"));
+
+            QTest::mouseClick(toggle, Qt::LeftButton);
+            QVERIFY(screen->isLargeText());
+            QCOMPARE(body->font().pointSizeF(), normalBody * largeTextScale);
+            QCOMPARE(screen->findChild<QWidget*>(QStringLiteral("altitudeFieldFrame"))->font().pointSizeF(),
+                     normalBody * largeTextScale);
+            QCOMPARE(title->font().pointSizeF(), titleSize);
+            QCOMPARE(toggle->iconName(), QStringLiteral("text-decrease"));
+            QCOMPARE(screen->findChild<PlaneResultView*>()->font().pointSizeF(), normalBody * largeTextScale);
+            // The save was started; a read issued after it sees it.
+            QVERIFY(awaitTask(StorageService().getIsLargeText()));
+        }
+        dir.restartStorage();
+        auto restarted = startScreen();
+        QVERIFY(restarted->isLargeText());
+        QCOMPARE(restarted->findChild<QWidget*>(QStringLiteral("calculatorBody"))->font().pointSizeF(),
+                 normalBody * largeTextScale);
+        QCOMPARE(restarted->findChild<IconButton*>(QStringLiteral("largeTextButton"))->iconName(),
+                 QStringLiteral("text-decrease"));
+
+        QTest::mouseClick(restarted->findChild<IconButton*>(QStringLiteral("largeTextButton")), Qt::LeftButton);
+        QVERIFY(!restarted->isLargeText());
+        QCOMPARE(restarted->findChild<QWidget*>(QStringLiteral("calculatorBody"))->font().pointSizeF(),
+                 normalBody);
+        QVERIFY(!awaitTask(StorageService().getIsLargeText()));
+    }
+
+    void reloadKeepsInputsAndResetsTheMass()
+    {
+        TemporaryWorkingDirectory dir;
+        store(aircraftJson("Alpha", 550));
+        auto screen = startScreen();
+        screen->altitudeController()->setText(QStringLiteral("2500"));
+        screen->temperatureController()->setText(QStringLiteral("-5"));
+        screen->windController()->setText(QStringLiteral("12"));
+        screen->massController()->setText(QStringLiteral("480"));
+        screen->findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"))->setCurrentIndex(1);
+        screen->findChild<QComboBox*>(QStringLiteral("runwayConditionBox"))->setCurrentIndex(1);
+        store(aircraftJson("Bravo"));
+
+        QSignalSpy refreshed(screen.get(), &PerformanceCalculator::refreshed);
+        auto reload = screen->_loadData();
+        QVERIFY(screen->isLoading());
+        QVERIFY(screen->findChild<QWidget*>(QStringLiteral("loadingIndicator"))->isVisible());
+        awaitTask(std::move(reload));
+        QVERIFY(!screen->isLoading());
+        QVERIFY(refreshed.size() >= 2);
+
+        QCOMPARE(screen->aircraftList().size(), size_t(2));
+        QCOMPARE(screen->altitudeController()->text(), QStringLiteral("2500"));
+        QCOMPARE(screen->temperatureController()->text(), QStringLiteral("-5"));
+        QCOMPARE(screen->windController()->text(), QStringLiteral("12"));
+        QCOMPARE(screen->massController()->text(), QStringLiteral("550"));
+        QCOMPARE(screen->runwaySurface(), QStringLiteral("Herbe"));
+        QCOMPARE(screen->runwayCondition(), QStringLiteral("Mouillée"));
+        QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().runwayCondition, QStringLiteral("Mouillée"));
+    }
+
+    void failedLoadShowsItsMessageAndKeepsTheStore()
+    {
+        TemporaryWorkingDirectory dir;
+        store(aircraftJson("Alpha"));
+        {
+            SQLite::Database db(dir.filePath(QStringLiteral("databases/avelko.db")).toStdString(),
+                                SQLite::OPEN_READWRITE);
+            db.exec("INSERT INTO aircrafts (id, name, data) VALUES ('Broken', 'Broken', '{\"name\": ')");
+        }
+        dir.restartStorage();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Unhandled error: ")));
+        AvelkoApp app;
+        app.resize(450, 800);
+        app.show();
+        PerformanceCalculator* screen = app.calculator();
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(screen->aircraftList().empty());
+        QVERIFY(!screen->selectedAircraft());
+        QVERIFY(screen->altitudeController()->isVisible());
+        QVERIFY(screen->findChild<QLabel*>(QStringLiteral("noAircraftText"))->isVisible());
+        auto* bar = app.findChild<QWidget*>(QStringLiteral("messageBar"));
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("messageText"))->text(),
+                 QStringLiteral("Impossible de lire les données locales."));
+
+        SQLite::Database db(dir.filePath(QStringLiteral("databases/avelko.db")).toStdString(),
+                            SQLite::OPEN_READONLY);
+        QCOMPARE(db.execAndGet("SELECT count(*) FROM aircrafts").getInt(), 2);
+    }
+
+    void failedReloadKeepsWhatWasLoaded()
+    {
+        TemporaryWorkingDirectory dir;
+        store(aircraftJson("Alpha"));
+        auto screen = startScreen();
+        screen->massController()->setText(QStringLiteral("480"));
+        {
+            SQLite::Database db(dir.filePath(QStringLiteral("databases/avelko.db")).toStdString(),
+                                SQLite::OPEN_READWRITE);
+            db.exec("INSERT INTO aircrafts (id, name, data) VALUES ('Broken', 'Broken', '[]')");
+        }
+        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(screen->_loadData()));
+        QVERIFY(!screen->isLoading());
+        QCOMPARE(screen->aircraftList().size(), size_t(1));
+        QCOMPARE(QString::fromStdString(screen->selectedAircraft()->name), QStringLiteral("Alpha"));
+        QCOMPARE(screen->massController()->text(), QStringLiteral("480"));
+        QCOMPARE(titleOf(*screen), QStringLiteral("Avelko : Alpha"));
+    }
+
+    void downloadsGoThroughTheScreensClient()
+    {
+        TemporaryWorkingDirectory dir;
+        avelko::testing::LoopbackHttpServer server;
+        QVERIFY(server.isListening());
+        server.setJson(QStringLiteral("/files/zulu.json"), QByteArray::fromStdString(aircraftJson("Zulu", 610).dump()));
+
+        AvelkoApp app;
+        app.resize(450, 800);
+        app.show();
+        PerformanceCalculator* screen = app.calculator();
+        QTRY_VERIFY(!screen->isLoading());
+        screen->setCatalogueAddresses({server.url(QStringLiteral("/listing")), server.url(QStringLiteral("/files/"))});
+
+        awaitTask(screen->catalogueClient()._downloadAircraft(QStringLiteral("zulu.json")));
+        QCOMPARE(screen->aircraftList().size(), size_t(1));
+        QCOMPARE(titleOf(*screen), QStringLiteral("Avelko : Zulu"));
+        QCOMPARE(screen->massController()->text(), QStringLiteral("610"));
+        QCOMPARE(app.findChild<QLabel*>(QStringLiteral("messageText"))->text(), QStringLiteral("Avion Zulu ajouté !"));
+    }
+
+    void darkThemeRestylesTheScreen()
+    {
+        TemporaryWorkingDirectory dir;
+        auto screen = startScreen();
+        auto* line = screen->findChild<QLabel*>(QStringLiteral("atmosphereLine"));
+        QCOMPARE(line->palette().color(QPalette::WindowText), themeColors(ThemeMode::light).mutedText);
+        applyTheme(ThemeMode::dark);
+        QCOMPARE(line->palette().color(QPalette::WindowText), themeColors(ThemeMode::dark).mutedText);
+        applyTheme(ThemeMode::light);
+        QCOMPARE(line->palette().color(QPalette::WindowText), themeColors(ThemeMode::light).mutedText);
+    }
+};
+
+QTEST_MAIN(TestCalculator)
+#include "test_calculator.moc"

@@ -1,0 +1,401 @@
+// The four number fields and the two runway drop-downs, driven with real keystrokes and focus.
+
+#include <memory>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "number_field.h"
+#include "outlined_field.h"
+#include "performance_calculator.h"
+#include "plane_result_view.h"
+#include "storage_service.h"
+#include "await_task.h"
+#include "temporary_working_directory.h"
+#include "theme.h"
+
+using namespace avelko;
+using avelko::testing::awaitTask;
+using avelko::testing::TemporaryWorkingDirectory;
+
+namespace {
+
+const Json smallTable = Json::parse(R"({"0": {"0": {"300": {"roll": 100, "distance": 200},
+                                                     "600": {"roll": 150, "distance": 300}}}})");
+
+/// extra: members that replace or add to a small coefficient aircraft
+Json aircraftJson(const Json& extra)
+{
+    Json json{{"name", "Fixture"}, {"type", "coeff"}, {"defaultMass", 500.0}, {"takeoffTable", smallTable},
+              {"landing", smallTable}};
+    for (const auto& [key, value] : extra.items())
+        json[key] = value;
+    return json;
+}
+
+void store(const Json& json) { awaitTask(StorageService().saveAircraft(*Aircraft::fromJson(json))); }
+
+std::unique_ptr<PerformanceCalculator> startScreen()
+{
+    auto screen = std::make_unique<PerformanceCalculator>();
+    screen->resize(450, 800);
+    screen->show();
+    QApplication::setActiveWindow(screen.get());
+    if (!QTest::qWaitForWindowActive(screen.get()))
+        qWarning("the screen's window never became active");
+    if (!QTest::qWaitFor([&] { return !screen->isLoading(); }))
+        qWarning("the screen never finished loading");
+    return screen;
+}
+
+QLineEdit* fieldNamed(PerformanceCalculator& screen, const QString& name)
+{
+    return screen.findChild<QLineEdit*>(name);
+}
+
+/// Gives the field focus, empties it as a user would, and types keys into it.
+void typeInto(QLineEdit* field, const QString& keys)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, keys);
+}
+
+/// Moves the focus elsewhere, as a click on another field would.
+void leave(PerformanceCalculator& screen, QLineEdit* field)
+{
+    QLineEdit* other = field == screen.windController() ? screen.altitudeController() : screen.windController();
+    other->setFocus(Qt::MouseFocusReason);
+}
+
+}  // namespace
+
+class TestCalculatorInputs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void signedFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("whileFocused");
+        QTest::addColumn<QString>("afterLeaving");
+
+        QTest::newRow("altitude over the maximum") << "altitudeField" << "12000" << "10000" << "10000";
+        QTest::newRow("altitude below the minimum") << "altitudeField" << "-1500" << "-1500" << "-1000";
+        QTest::newRow("altitude five digits max") << "altitudeField" << "-12345" << "-1234" << "-1000";
+        QTest::newRow("altitude at its maximum") << "altitudeField" << "10000" << "10000" << "10000";
+        QTest::newRow("altitude at its minimum") << "altitudeField" << "-1000" << "-1000" << "-1000";
+        QTest::newRow("temperature over") << "temperatureField" << "75" << "60" << "60";
+        QTest::newRow("temperature under") << "temperatureField" << "-45" << "-45" << "-40";
+        QTest::newRow("temperature at bounds") << "temperatureField" << "-40" << "-40" << "-40";
+        QTest::newRow("temperature three characters") << "temperatureField" << "-123" << "-12" << "-12";
+        QTest::newRow("wind over") << "windField" << "45" << "40" << "40";
+        QTest::newRow("wind under") << "windField" << "-15" << "-15" << "-10";
+        QTest::newRow("wind at its minimum") << "windField" << "-10" << "-10" << "-10";
+        QTest::newRow("minus after digits dropped") << "altitudeField" << "12-" << "12" << "12";
+        QTest::newRow("second minus dropped") << "windField" << "--5" << "-5" << "-5";
+        QTest::newRow("letter cuts") << "temperatureField" << "1x" << "1" << "1";
+        QTest::newRow("decimal point cuts") << "altitudeField" << "12.5" << "125" << "125";
+        QTest::newRow("leading zeros stay") << "altitudeField" << "007" << "007" << "007";
+        QTest::newRow("minus zero stays") << "windField" << "-0" << "-0" << "-0";
+        QTest::newRow("empty stays empty") << "altitudeField" << "" << "" << "";
+        QTest::newRow("lone minus stays") << "temperatureField" << "-" << "-" << "-";
+    }
+
+    void signedFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, whileFocused);
+        QFETCH(QString, afterLeaving);
+        TemporaryWorkingDirectory dir;
+        auto screen = startScreen();
+        QLineEdit* edit = fieldNamed(*screen, field);
+
+        typeInto(edit, keys);
+        QCOMPARE(edit->text(), whileFocused);
+        QCOMPARE(edit->cursorPosition(), int(whileFocused.size()));
+        QVERIFY(!edit->hasSelectedText());
+
+        QSignalSpy refreshed(screen.get(), &PerformanceCalculator::refreshed);
+        leave(*screen, edit);
+        QTRY_VERIFY(!edit->hasFocus());
+        QCOMPARE(edit->text(), afterLeaving);
+        // The focus-loss handler redraws whenever the text holds a number.
+        if (whileFocused != afterLeaving)
+            QVERIFY(!refreshed.isEmpty());
+    }
+
+    void aLetterBetweenDigitsCutsTheText()
+    {
+        TemporaryWorkingDirectory dir;
+        auto screen = startScreen();
+        QLineEdit* altitude = screen->altitudeController();
+        typeInto(altitude, QStringLiteral("123"));
+        altitude->setCursorPosition(1);
+        QTest::keyClicks(altitude, QStringLiteral("a"));
+        QCOMPARE(altitude->text(), QStringLiteral("1"));
+        QCOMPARE(altitude->cursorPosition(), 1);
+        QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("atmosphereLine"))->text(),
+                 QStringLiteral("Atmosphère : ISA +0.0°C"));
+    }
+
+    void refusedEditsKeepTheUndoHistory()
+    {
+        TemporaryWorkingDirectory dir;
+        auto screen = startScreen();
+        QLineEdit* wind = screen->windController();
+        typeInto(wind, QStringLiteral("-12"));
+        QTest::keyClicks(wind, QStringLiteral("-"));   // refused
+        QTest::keyClicks(wind, QStringLiteral("3"));   // at the limit: refused
+        QCOMPARE(wind->text(), QStringLiteral("-12"));
+        QCOMPARE(wind->cursorPosition(), 3);
+        // Undo walks back through real texts only, never through a refused one.
+        const QRegularExpression accepted(QStringLiteral("^-?\\d{0,3}$"));
+        for (int i = 0; i < 4 && wind->isUndoAvailable(); ++i) {
+            wind->undo();
+            QVERIFY2(accepted.match(wind->text()).hasMatch(), qPrintable(wind->text()));
+        }
+    }
+
+    void pastedTextIsFiltered_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("signed: cut at the first stranger") << "altitudeField" << "-12a34" << "-12";
+        QTest::newRow("signed: cut to the limit") << "altitudeField" << "987654" << "10000";
+        QTest::newRow("mass: strangers removed") << "massField" << "4 5-0" << "450";
+    }
+
+    void pastedTextIsFiltered()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, expected);
+        TemporaryWorkingDirectory dir;
+        auto screen = startScreen();
+        QLineEdit* edit = fieldNamed(*screen, field);
+        edit->setFocus();
+        edit->selectAll();
+        QApplication::clipboard()->setText(clipboard);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        QCOMPARE(edit->text(), expected);
+    }
+
+    void boundedMass_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("whileFocused");
+        QTest::addColumn<QString>("afterLeaving");
+
+        QTest::newRow("over the maximum at once") << "650" << "600" << "600";
+        QTest::newRow("under the minimum on leaving") << "25" << "25" << "300";
+        QTest::newRow("three digits at most") << "5999" << "599" << "599";
+        QTest::newRow("strangers removed, not cut") << "4x5" << "45" << "300";
+        QTest::newRow("at the maximum") << "600" << "600" << "600";
+        QTest::newRow("at the minimum") << "300" << "300" << "300";
+        QTest::newRow("empty stays empty") << "" << "" << "";
+        QTest::newRow("a minus is not a digit") << "-5" << "5" << "300";
+    }
+
+    void boundedMass()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, whileFocused);
+        QFETCH(QString, afterLeaving);
+        TemporaryWorkingDirectory dir;
+        store(aircraftJson({{"minMass", 300.0}, {"maxMass", 600.0}}));
+        auto screen = startScreen();
+        QLineEdit* mass = screen->massController();
+        QCOMPARE(mass->text(), QStringLiteral("500"));
+
+        typeInto(mass, keys);
+        QCOMPARE(mass->text(), whileFocused);
+        QCOMPARE(mass->cursorPosition(), int(whileFocused.size()));
+        leave(*screen, mass);
+        QTRY_VERIFY(!mass->hasFocus());
+        QCOMPARE(mass->text(), afterLeaving);
+        QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().mass,
+                 afterLeaving.isEmpty() ? std::optional<double>() : std::optional<double>(afterLeaving.toDouble()));
+    }
+
+    void massLimitsFollowTheAircraft_data()
+    {
+        QTest::addColumn<QString>("aircraft");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("whileFocused");
+        QTest::addColumn<QString>("afterLeaving");
+
+        QTest::newRow("no bounds: four digits, no correction")
+            << R"({"minMass": null, "maxMass": null})" << "12345" << "1234" << "1234";
+        QTest::newRow("maximum from 1000 up: four digits, clamped at once")
+            << R"({"maxMass": 1150})" << "1200" << "1150" << "1150";
+        QTest::newRow("fractional bounds written cut, not rounded")
+            << R"({"minMass": 300.9, "maxMass": 600.5})" << "700" << "600" << "600";
+        QTest::newRow("fractional minimum written cut")
+            << R"({"minMass": 300.9, "maxMass": 600.5})" << "300" << "300" << "300";
+        QTest::newRow("only a minimum") << R"({"minMass": 300})" << "9999" << "9999" << "9999";
+    }
+
+    void massLimitsFollowTheAircraft()
+    {
+        QFETCH(QString, aircraft);
+        QFETCH(QString, keys);
+        QFETCH(QString, whileFocused);
+        QFETCH(QString, afterLeaving);
+        TemporaryWorkingDirectory dir;
+        store(aircraftJson(Json::parse(aircraft.toStdString())));
+        auto screen = startScreen();
+        QLineEdit* mass = screen->massController();
+        typeInto(mass, keys);
+        QCOMPARE(mass->text(), whileFocused);
+        leave(*screen, mass);
+        QTRY_VERIFY(!mass->hasFocus());
+        QCOMPARE(mass->text(), afterLeaving);
+    }
+
+    void massWithoutAircraftIsNeverCorrected()
+    {
+        TemporaryWorkingDirectory dir;
+        auto screen = startScreen();
+        QLineEdit* mass = screen->massController();
+        typeInto(mass, QStringLiteral("99999"));
+        QCOMPARE(mass->text(), QStringLiteral("9999"));
+        leave(*screen, mass);
+        QTRY_VERIFY(!mass->hasFocus());
+        QCOMPARE(mass->text(), QStringLiteral("9999"));
+    }
+
+    void massLockedAircraft()
+    {
+        TemporaryWorkingDirectory dir;
+        store(aircraftJson({{"name", "WT9 ULM"}, {"defaultMass", 472.5}, {"minMass", 500.0},
+                            {"maxMass", 520.0}, {"isMassLocked", true}}));
+        auto screen = startScreen();
+        QLineEdit* mass = screen->massController();
+        QCOMPARE(mass->text(), QStringLiteral("473"));
+        QVERIFY(!mass->isEnabled());
+        auto* lock = screen->findChild<QLabel*>(QStringLiteral("massLockIcon"));
+        QVERIFY(lock && lock->isVisible());
+        QCOMPARE(lock->size(), QSize(16, 16));
+
+        // Whatever the program writes, the default mass comes back; no bound is applied.
+        mass->setText(QStringLiteral("100"));
+        QCOMPARE(mass->text(), QStringLiteral("473"));
+        QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().mass, std::optional<double>(473));
+
+        // Disabled: it cannot take the focus.
+        mass->setFocus();
+        QVERIFY(!mass->hasFocus());
+
+        // Filled grey, as the theme says.
+        auto* frame = screen->findChild<OutlinedField*>(QStringLiteral("massFieldFrame"));
+        const QImage picture = frame->grab().toImage();
+        const qreal dpr = picture.devicePixelRatio();
+        const QColor fill = picture.pixelColor(int(frame->width() / 2 * dpr), int((frame->height() - 5) * dpr));
+        QCOMPARE(fill, themeColors(ThemeMode::light).disabledFill);
+    }
+
+    void otherAircraftUnlocksTheMass()
+    {
+        TemporaryWorkingDirectory dir;
+        store(aircraftJson({{"name", "Locked"}, {"isMassLocked", true}}));
+        store(aircraftJson({{"name", "Free"}, {"defaultMass", 610.0}}));
+        auto screen = startScreen();
+        QVERIFY(!screen->massController()->isEnabled());
+        screen->setSelectedAircraft(screen->aircraftList().back());
+        screen->massController()->setText(QStringLiteral("610"));
+        screen->refresh();
+        QVERIFY(screen->massController()->isEnabled());
+        QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("massLockIcon"))->isVisible());
+    }
+
+    void caretMovesRedraw()
+    {
+        TemporaryWorkingDirectory dir;
+        auto screen = startScreen();
+        QLineEdit* altitude = screen->altitudeController();
+        typeInto(altitude, QStringLiteral("123"));
+        QSignalSpy refreshed(screen.get(), &PerformanceCalculator::refreshed);
+        QTest::keyClick(altitude, Qt::Key_Left);
+        QCOMPARE(refreshed.size(), 1);
+        QTest::keyClicks(altitude, QStringLiteral("4"));
+        QVERIFY(refreshed.size() >= 2);
+        QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("atmosphereLine"))->text(),
+                 QStringLiteral("Atmosphère : ISA +2.5°C"));
+    }
+
+    void runwayChoices()
+    {
+        TemporaryWorkingDirectory dir;
+        store(aircraftJson({}));
+        {
+            auto screen = startScreen();
+            auto* surface = screen->findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"));
+            auto* condition = screen->findChild<QComboBox*>(QStringLiteral("runwayConditionBox"));
+            QCOMPARE(surface->count(), 2);
+            QCOMPARE(surface->itemText(0), QStringLiteral("Dur"));
+            QCOMPARE(surface->itemText(1), QStringLiteral("Herbe"));
+            QCOMPARE(condition->itemText(0), QStringLiteral("Sèche"));
+            QCOMPARE(condition->itemText(1), QStringLiteral("Mouillée"));
+
+            surface->setFocus();
+            QTest::keyClick(surface, Qt::Key_Down);
+            QCOMPARE(screen->runwaySurface(), QStringLiteral("Herbe"));
+            QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().runwaySurface, QStringLiteral("Herbe"));
+            condition->setFocus();
+            QTest::keyClick(condition, Qt::Key_Down);
+            QCOMPARE(screen->runwayCondition(), QStringLiteral("Mouillée"));
+            QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().runwayCondition, QStringLiteral("Mouillée"));
+        }
+        dir.restartStorage();
+        auto restarted = startScreen();
+        QCOMPARE(restarted->runwaySurface(), QStringLiteral("Dur"));
+        QCOMPARE(restarted->findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"))->currentText(),
+                 QStringLiteral("Dur"));
+        QCOMPARE(restarted->runwayCondition(), QStringLiteral("Sèche"));
+    }
+
+    void filterRules_data()
+    {
+        QTest::addColumn<bool>("digitsOnly");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("hadSelection");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("at the limit, lengthening refused") << false << 3 << "-12" << false << "-123" << "-12";
+        QTest::newRow("at the limit with a selection: cut") << false << 3 << "-12" << true << "9876" << "987";
+        QTest::newRow("below the limit: cut") << false << 5 << "1" << false << "1234567" << "12345";
+        QTest::newRow("filter before limit") << true << 4 << "" << false << "1a2b3c4d5" << "1234";
+        QTest::newRow("cut before limit") << false << 3 << "" << false << "1-2345" << "1";
+        QTest::newRow("unicode digits are not digits") << true << 4 << "" << false << "1٣2" << "12";
+    }
+
+    void filterRules()
+    {
+        QFETCH(bool, digitsOnly);
+        QFETCH(int, limit);
+        QFETCH(QString, before);
+        QFETCH(bool, hadSelection);
+        QFETCH(QString, edited);
+        QFETCH(QString, expected);
+        int caret = int(edited.size());
+        QCOMPARE(NumberField::filterEdit(digitsOnly ? NumberField::Filter::digits : NumberField::Filter::signedInteger,
+                                         limit, before, hadSelection, edited, &caret),
+                 expected);
+        QVERIFY(caret >= 0 && caret <= expected.size());
+    }
+};
+
+QTEST_MAIN(TestCalculatorInputs)
+#include "test_calculator_inputs.moc"

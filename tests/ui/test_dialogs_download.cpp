@@ -1,0 +1,236 @@
+// The download dialog over the settings dialog, against a catalogue served on 127.0.0.1.
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QtTest>
+
+#include "settings_dialog.h"
+#include "test_dialogs_fixture.h"
+
+using namespace avelko;
+using namespace avelko::testing;
+using Response = LoopbackHttpServer::Response;
+
+namespace {
+
+const QByteArray listing = R"([
+    {"type": "file", "name": "delta_d1.json"},
+    {"type": "dir", "name": "images"},
+    {"type": "file", "name": "notes.txt"},
+    {"type": "file", "name": "echo_e2.json"}
+])";
+
+Response status(int code)
+{
+    Response response;
+    response.status = code;
+    response.contentType = "text/plain";
+    response.body = "refused";
+    return response;
+}
+
+QStringList texts(const QList<QAbstractButton*>& rows)
+{
+    QStringList result;
+    for (const QAbstractButton* row : rows)
+        result << row->text();
+    return result;
+}
+
+}  // namespace
+
+class DownloadDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { captureConsole(); }
+    void init();
+    void cleanup() { window.finish(); }
+
+    void readsListsAndDownloadsIntoTheOpenSettings();
+    void emptyOrFailedCatalogueSaysSo_data();
+    void emptyOrFailedCatalogueSaysSo();
+    void failedDownloadIsReported();
+    void dismissedWhileReadingDropsTheReading();
+    void downloadOutlivesTheSettingsDialog();
+
+private:
+    /// Clicks the settings dialog's download button; the download dialog once shown.
+    QDialog* openDownload();
+    QAbstractButton* row(QDialog* dialog, const QString& text) const;
+
+    WindowFixture window;
+    SettingsDialog* settings = nullptr;
+};
+
+void DownloadDialogTest::init()
+{
+    window.prepare();
+    storeAircraft(QStringLiteral("Alpha"), 500);
+    storeAircraft(QStringLiteral("Bravo"), 650);
+    awaitTask(StorageService().setSelectedAircraft(QStringLiteral("Bravo")));
+    window.server->setJson(listingPath, listing);
+    window.server->setJson(filesPath + QStringLiteral("delta_d1.json"), definition(QStringLiteral("Delta D1"), 700));
+    window.server->setJson(filesPath + QStringLiteral("echo_e2.json"), definition(QStringLiteral("Echo E2"), 720));
+    QVERIFY(window.start());
+    window.screen->_showSettingsDialog();
+    settings = window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
+    QVERIFY(settings);
+}
+
+QDialog* DownloadDialogTest::openDownload()
+{
+    QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("downloadButton")), Qt::LeftButton);
+    return window.shownDialog(QStringLiteral("downloadDialog"));
+}
+
+QAbstractButton* DownloadDialogTest::row(QDialog* dialog, const QString& text) const
+{
+    // Widgets added to a shown dialog appear an event later: only a shown row can be clicked.
+    for (QAbstractButton* found : dialog->findChildren<QAbstractButton*>(QStringLiteral("catalogueRow")))
+        if (found->text() == text && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+void DownloadDialogTest::readsListsAndDownloadsIntoTheOpenSettings()
+{
+    window.server->setHolding(true);
+    QPointer<QDialog> dialog = openDownload();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isModal());
+    QCOMPARE(dialog->parentWidget(), settings);  // stands over the settings dialog
+
+    // Reading: no title, no button, a spinner over the text.
+    QTRY_COMPARE(window.server->requests().size(), 1);
+    QVERIFY(dialog->windowTitle().isEmpty());
+    QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("catalogueSpinner"))->isVisible());
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("catalogueLoadingText"))->text(),
+             QStringLiteral("Lecture du catalogue..."));
+    QVERIFY(dialog->findChildren<QPushButton*>().isEmpty());
+
+    window.server->setHolding(false);
+    QTRY_COMPARE(dialog->windowTitle(), QStringLiteral("Télécharger un avion"));
+    const QList<QAbstractButton*> rows = dialog->findChildren<QAbstractButton*>(QStringLiteral("catalogueRow"));
+    QCOMPARE(texts(rows), QStringList({QStringLiteral("DELTA D1"), QStringLiteral("ECHO E2")}));
+    for (const QAbstractButton* each : rows)
+        QVERIFY(!each->icon().isNull());
+    QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("closeButton"))->text(), QStringLiteral("Fermer"));
+    QVERIFY(dialog->width() > settings->width());
+    QVERIFY(dialog->width() <= window.app->width());
+
+    window.server->clearRequests();
+    QTRY_VERIFY(row(dialog, QStringLiteral("ECHO E2")));
+    QTest::mouseClick(row(dialog, QStringLiteral("ECHO E2")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog);  // closed first, the settings dialog shown again
+    QVERIFY(settings->isVisible());
+
+    QTRY_COMPARE(window.messageText(), QStringLiteral("Avion Echo E2 ajouté !"));
+    auto* aircraftBox = settings->findChild<QComboBox*>(QStringLiteral("aircraftBox"));
+    QTRY_COMPARE(itemTexts(aircraftBox),
+                 QStringList({QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Echo E2")}));
+    QCOMPARE(aircraftBox->currentText(), QStringLiteral("Bravo"));  // the stored selection still rules
+    QCOMPARE(window.server->requests().size(), 1);
+    QVERIFY(window.server->requests().first().target.startsWith(filesPath + QStringLiteral("echo_e2.json?t=")));
+    QCOMPARE(storedNames(), itemTexts(aircraftBox));
+}
+
+void DownloadDialogTest::emptyOrFailedCatalogueSaysSo_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("code");  // 0: no server at all
+    QTest::newRow("no definition file")
+        << QByteArray(R"([{"type": "dir", "name": "images"}, {"type": "file", "name": "notes.txt"}])") << 200;
+    QTest::newRow("empty listing") << QByteArray("[]") << 200;
+    QTest::newRow("refused status") << QByteArray() << 403;
+    QTest::newRow("not JSON") << QByteArray("<html>") << 200;
+    QTest::newRow("no server") << QByteArray() << 0;
+}
+
+void DownloadDialogTest::emptyOrFailedCatalogueSaysSo()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, code);
+    if (code == 200) {
+        window.server->setJson(listingPath, body);
+    } else if (code == 0) {
+        const QString nowhere = QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::unusedPort());
+        window.screen->setCatalogueAddresses({nowhere + listingPath, nowhere + filesPath});
+    } else {
+        window.server->setResponse(listingPath, status(code));
+    }
+
+    QPointer<QDialog> dialog = openDownload();
+    QVERIFY(dialog);
+    QTRY_COMPARE(dialog->windowTitle(), QStringLiteral("Télécharger un avion"));
+    QLabel* empty = nullptr;
+    QTRY_VERIFY((empty = dialog->findChild<QLabel*>(QStringLiteral("catalogueEmptyText"))) && empty->isVisible());
+    QCOMPARE(empty->text(), QStringLiteral("Aucun avion trouvé ou erreur de connexion."));
+    QVERIFY(empty->alignment() & Qt::AlignHCenter);
+    QVERIFY(dialog->findChildren<QAbstractButton*>(QStringLiteral("catalogueRow")).isEmpty());
+
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog);
+    QVERIFY(settings->isVisible());
+    QVERIFY(!window.isMessageShown());
+    QCOMPARE(storedNames().size(), 2);
+}
+
+void DownloadDialogTest::failedDownloadIsReported()
+{
+    window.server->setResponse(filesPath + QStringLiteral("echo_e2.json"), status(404));
+    QPointer<QDialog> dialog = openDownload();
+    QVERIFY(dialog);
+    QTRY_VERIFY(row(dialog, QStringLiteral("ECHO E2")));
+    QTest::mouseClick(row(dialog, QStringLiteral("ECHO E2")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog);
+
+    QTRY_COMPARE(window.messageText(), QStringLiteral("Erreur : Exception: Erreur de téléchargement (404)"));
+    QVERIFY(settings->isVisible());
+    QCOMPARE(itemTexts(settings->findChild<QComboBox*>(QStringLiteral("aircraftBox"))),
+             QStringList({QStringLiteral("Alpha"), QStringLiteral("Bravo")}));
+    QCOMPARE(storedNames().size(), 2);
+}
+
+void DownloadDialogTest::dismissedWhileReadingDropsTheReading()
+{
+    window.server->setHolding(true);
+    QPointer<QDialog> first = openDownload();
+    QVERIFY(first);
+    QTRY_COMPARE(window.server->requests().size(), 1);
+    QTest::keyClick(first, Qt::Key_Escape);
+    QTRY_VERIFY(!first);
+    window.server->setHolding(false);
+
+    // Every opening reads afresh; the first reading, answered meanwhile, shows nowhere.
+    QPointer<QDialog> second = openDownload();
+    QVERIFY(second);
+    QTRY_VERIFY(row(second, QStringLiteral("DELTA D1")));
+    QCOMPARE(window.server->requests().size(), 2);
+    QCOMPARE(window.shownDialogs(), QList<QDialog*>({settings, second.data()}));
+    QVERIFY(!window.isMessageShown());
+}
+
+void DownloadDialogTest::downloadOutlivesTheSettingsDialog()
+{
+    QPointer<QDialog> dialog = openDownload();
+    QVERIFY(dialog);
+    QTRY_VERIFY(row(dialog, QStringLiteral("DELTA D1")));
+    window.server->setHolding(true);
+    QTest::mouseClick(row(dialog, QStringLiteral("DELTA D1")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog);
+    QTRY_COMPARE(window.server->requests().size(), 2);
+
+    QPointer<SettingsDialog> closed = settings;
+    QTest::keyClick(settings, Qt::Key_Escape);
+    QTRY_VERIFY(!closed);
+    window.server->setHolding(false);
+
+    QTRY_COMPARE(window.messageText(), QStringLiteral("Avion Delta D1 ajouté !"));
+    QTRY_COMPARE(names(window.screen->aircraftList()),
+                 QStringList({QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Delta D1")}));
+    QVERIFY(window.shownDialogs().isEmpty());
+}
+
+QTEST_MAIN(DownloadDialogTest)
+#include "test_dialogs_download.moc"

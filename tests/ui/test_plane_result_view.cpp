@@ -1,0 +1,480 @@
+// The result view: which texts it shows for which inputs, in-place refresh, theme colours.
+
+#include <cmath>
+#include <map>
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "number_text.h"
+#include "plane_result_view.h"
+#include "theme.h"
+
+using namespace avelko;
+
+namespace {
+
+// Two altitudes, two deviations, two masses; 900 kg at 0 ft and ISA gives 400 m take-off.
+Json fixtureDocument(const QString& name)
+{
+    Json doc = Json::parse(R"({
+      "takeoffTable": {
+        "0":    {"0":  {"800": {"roll": 200, "distance": 380}, "900": {"roll": 220, "distance": 400}},
+                 "10": {"800": {"roll": 210, "distance": 395}, "900": {"roll": 230, "distance": 420}}},
+        "2000": {"0":  {"800": {"roll": 240, "distance": 450}, "900": {"roll": 260, "distance": 480}},
+                 "10": {"800": {"roll": 250, "distance": 465}, "900": {"roll": 270, "distance": 500}}}},
+      "landing": {
+        "0":    {"0":  {"800": {"roll": 140, "distance": 330}, "900": {"roll": 150, "distance": 350}},
+                 "10": {"800": {"roll": 145, "distance": 340}, "900": {"roll": 155, "distance": 360}}},
+        "2000": {"0":  {"800": {"roll": 160, "distance": 370}, "900": {"roll": 170, "distance": 390}},
+                 "10": {"800": {"roll": 165, "distance": 380}, "900": {"roll": 175, "distance": 400}}}}
+    })");
+    doc["name"] = name.toStdString();
+    return doc;
+}
+
+std::shared_ptr<const Aircraft> fixture(const QString& name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    Json doc = fixtureDocument(name);
+    if (name == QStringLiteral("Sans données"))
+        doc["landing"] = Json::object();
+    return Aircraft::fromJson(doc);
+}
+
+std::optional<double> number(const QString& text) { return parseNumberText(text.toStdString()); }
+
+struct Case {
+    QString aircraft = QStringLiteral("Test");  // fixture name; empty: no aircraft
+    QString altitude = QStringLiteral("0");
+    QString temperature = QStringLiteral("15");
+    QString mass = QStringLiteral("900");
+    QString wind = QStringLiteral("0");
+    QString surface = QStringLiteral("Dur");
+    QString condition = QStringLiteral("Sèche");
+    QString pilot = QStringLiteral("Expérimenté");
+
+    QString message{};    // the only text shown; empty when the figures are shown
+    QString warning{};    // empty: the gap
+    bool warningIsNote = false;
+    QStringList takeoff{};  // roll, with margin, without; empty: not checked
+    QStringList landing{};
+    QString marginLine = QStringLiteral("(*) Distance majorée de 20% (Pilote Expérimenté)");
+    QString windLine = QStringLiteral("• Vent TO: x1.00 | LD: x1.00");
+    QString wetLine{};    // empty: no such line
+    QString flapsLine{};
+};
+
+ResultInputs inputsOf(const Case& c)
+{
+    return ResultInputs{c.aircraft,          fixture(c.aircraft), number(c.altitude), number(c.temperature),
+                        number(c.mass),      number(c.wind),      c.surface,          c.condition,
+                        c.pilot};
+}
+
+// Every line and box visible at once: a red warning, the wet line and a flap line.
+ResultInputs busyInputs()
+{
+    return inputsOf(Case{.aircraft = QStringLiteral("WT9 ULM"), .altitude = QStringLiteral("1000"),
+                         .condition = QStringLiteral("Mouillée")});
+}
+
+const QString missing = QStringLiteral("Données manquantes ou invalides.");
+const QString noData = QStringLiteral("Données non disponibles.");
+const QString red = QStringLiteral("red");
+
+// Labels and figure boxes alike carry their text as a property.
+QString textOf(const QWidget* widget) { return widget->property("text").toString(); }
+
+QList<QWidget*> visibleTextWidgets(const PlaneResultView& view)
+{
+    QList<QWidget*> widgets;
+    for (QWidget* widget : view.findChildren<QWidget*>())
+        if (widget->isVisibleTo(&view) && !textOf(widget).isEmpty())
+            widgets << widget;
+    return widgets;
+}
+
+QStringList visibleTexts(const PlaneResultView& view)
+{
+    QStringList texts;
+    for (const QWidget* widget : visibleTextWidgets(view))
+        texts << textOf(widget);
+    return texts;
+}
+
+QColor textColor(const QWidget* widget) { return widget->palette().color(widget->foregroundRole()); }
+
+QColor over(const QColor& top, const QColor& bottom)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(a * top.redF() + (1 - a) * bottom.redF()),
+                            float(a * top.greenF() + (1 - a) * bottom.greenF()),
+                            float(a * top.blueF() + (1 - a) * bottom.blueF()));
+}
+
+// What a label's text is drawn on: the view's background, then every tint from the outside in.
+QColor backdrop(const PlaneResultView& view, const QWidget* label)
+{
+    QList<const QWidget*> chain;
+    for (const QWidget* w = label; w && w != view.widget(); w = w->parentWidget())
+        chain.prepend(w);
+    QColor color = view.widget()->palette().color(QPalette::Window);
+    for (const QWidget* w : chain) {
+        const QColor fill = w->property("fillColor").value<QColor>();
+        if (fill.isValid())
+            color = over(fill, color);
+    }
+    return color;
+}
+
+double luminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Case)
+Q_DECLARE_METATYPE(ThemeMode)
+
+class TestPlaneResultView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { applyTheme(ThemeMode::light); }
+
+    void showsTheTextsOfItsInputs_data()
+    {
+        QTest::addColumn<Case>("c");
+        const char* fields[] = {"altitude", "temperature", "mass", "wind"};
+        for (int i = 0; i < 4; ++i) {
+            for (const QString& text : {QString(), QStringLiteral("-")}) {
+                Case c{.message = missing};
+                QString* field[] = {&c.altitude, &c.temperature, &c.mass, &c.wind};
+                *field[i] = text;
+                QTest::addRow("%s '%s'", fields[i], qPrintable(text)) << c;
+            }
+        }
+        QTest::addRow("no aircraft") << Case{.aircraft = QString(), .message = missing};
+        QTest::addRow("empty table") << Case{.aircraft = QStringLiteral("Sans données"), .message = noData};
+        QTest::addRow("empty table, tailwind")
+            << Case{.aircraft = QStringLiteral("Sans données"), .wind = QStringLiteral("-5"), .message = noData};
+
+        QTest::addRow("exact") << Case{.takeoff = {"220 m", "480 m*", "400 m"}, .landing = {"150 m", "420 m*", "350 m"}};
+        QTest::addRow("interpolated mass")
+            << Case{.mass = QStringLiteral("850"), .warning = QStringLiteral("Note : Valeurs interpolées."),
+                    .warningIsNote = true, .takeoff = {"210 m", "468 m*", "390 m"}};
+        QTest::addRow("tailwind, exact tables")
+            << Case{.wind = QStringLiteral("-1"),
+                    .warning = QStringLiteral("EXTRAPOLATION : résultats calculés et imprécis."),
+                    .windLine = QStringLiteral("• Vent TO: x1.05 | LD: x1.05")};
+        QTest::addRow("tailwind beats interpolation")
+            << Case{.mass = QStringLiteral("850"), .wind = QStringLiteral("-2"),
+                    .warning = QStringLiteral("EXTRAPOLATION : résultats calculés et imprécis."),
+                    .windLine = QStringLiteral("• Vent TO: x1.10 | LD: x1.10")};
+        QTest::addRow("WT9 ULM, reference conditions")
+            << Case{.aircraft = QStringLiteral("WT9 ULM"),
+                    .flapsLine = QStringLiteral(
+                        "• WT9 ULM : Décollage volets 15° (Flaps 1), Atterrissage volets 35° (Flaps 3)")};
+        QTest::addRow("WT9 ULM, 1000 ft")
+            << Case{.aircraft = QStringLiteral("WT9 ULM"), .altitude = QStringLiteral("1000"),
+                    .warning = QStringLiteral("Valeurs extrapolées."),
+                    .flapsLine = QStringLiteral(
+                        "• WT9 ULM : Décollage volets 15° (Flaps 1), Atterrissage volets 35° (Flaps 3)")};
+        QTest::addRow("WT9 ULM, 16 °C, tailwind")
+            << Case{.aircraft = QStringLiteral("WT9 ULM"), .temperature = QStringLiteral("16"),
+                    .wind = QStringLiteral("-5"), .warning = QStringLiteral("Valeurs extrapolées."),
+                    .windLine = QStringLiteral("• Vent TO: x1.25 | LD: x1.25"),
+                    .flapsLine = QStringLiteral(
+                        "• WT9 ULM : Décollage volets 15° (Flaps 1), Atterrissage volets 35° (Flaps 3)")};
+        QTest::addRow("WT9 LSA, 1000 ft")
+            << Case{.aircraft = QStringLiteral("WT9 LSA"), .altitude = QStringLiteral("1000"),
+                    .warning = QStringLiteral("Note : Valeurs interpolées."), .warningIsNote = true,
+                    .flapsLine = QStringLiteral(
+                        "• WT9 LSA : Décollage volets 15° (Flaps 1), Atterrissage volets 24° (Flaps 2)")};
+        QTest::addRow("WT9 ULM in a longer name")
+            << Case{.aircraft = QStringLiteral("WT9 ULM 2"), .altitude = QStringLiteral("1000"),
+                    .warning = QStringLiteral("Note : Valeurs interpolées."), .warningIsNote = true};
+        QTest::addRow("beginner")
+            << Case{.pilot = QStringLiteral("Débutant"), .takeoff = {"220 m", "560 m*", "400 m"},
+                    .landing = {"150 m", "490 m*", "350 m"},
+                    .marginLine = QStringLiteral("(*) Distance majorée de 40% (Pilote Débutant)")};
+        QTest::addRow("wet hard")
+            << Case{.condition = QStringLiteral("Mouillée"), .takeoff = {"243 m", "528 m*", "441 m"},
+                    .landing = {"173 m", "483 m*", "403 m"},
+                    .wetLine = QStringLiteral("• Piste Mouillée (Dur) : TO +10% | LD +15%")};
+        QTest::addRow("wet grass")
+            << Case{.surface = QStringLiteral("Herbe"), .condition = QStringLiteral("Mouillée"),
+                    .wetLine = QStringLiteral("• Piste Mouillée (Herbe) : TO +15% | LD +20%")};
+        QTest::addRow("dry grass") << Case{.surface = QStringLiteral("Herbe")};
+        QTest::addRow("10 kt headwind")
+            << Case{.wind = QStringLiteral("10"), .takeoff = {"187 m", "408 m*", "340 m"},
+                    .landing = {"117 m", "328 m*", "273 m"},
+                    .windLine = QStringLiteral("• Vent TO: x0.85 | LD: x0.78")};
+        QTest::addRow("15 kt headwind")
+            << Case{.wind = QStringLiteral(" 15 "), .windLine = QStringLiteral("• Vent TO: x0.75 | LD: x0.71")};
+    }
+
+    void showsTheTextsOfItsInputs()
+    {
+        QFETCH(Case, c);
+        PlaneResultView view;
+        view.resize(400, 700);
+        view.setInputs(inputsOf(c));  // filled while hidden, as the screen does at first
+        view.show();
+        checkShows(view, c);
+        if (QTest::currentTestFailed())
+            return;
+        // From the fullest state, so that anything left over from it shows up.
+        view.setInputs(busyInputs());
+        view.setInputs(inputsOf(c));
+        checkShows(view, c);
+    }
+
+private:
+    void checkShows(const PlaneResultView& view, const Case& c)
+    {
+        auto label = [&](const char* name) {
+            auto* found = view.findChild<QWidget*>(QLatin1String(name));
+            if (!found)
+                qFatal("no label %s", name);
+            return found;
+        };
+        auto shown = [&](const char* name) {
+            auto* found = view.findChild<QWidget*>(QLatin1String(name));
+            return found && found->isVisibleTo(&view);
+        };
+        const ThemeColors& colors = themeColors(ThemeMode::light);
+
+        if (!c.message.isEmpty()) {
+            QCOMPARE(visibleTexts(view), QStringList{c.message});
+            QVERIFY(!shown("resultBody"));
+            if (c.message == noData) {
+                QVERIFY(label("noDataText")->font().bold());
+                QCOMPARE(textColor(label("noDataText")), colors.error);
+            } else {
+                QVERIFY(qobject_cast<QLabel*>(label("missingDataText"))->alignment() & Qt::AlignHCenter);
+            }
+            return;
+        }
+
+        QVERIFY(!shown("missingDataText"));
+        QVERIFY(!shown("noDataText"));
+        QCOMPARE(shown("statusWarning"), !c.warning.isEmpty());
+        QCOMPARE(shown("statusGap"), c.warning.isEmpty());
+        if (!c.warning.isEmpty()) {
+            QWidget* text = label("statusWarningText");
+            QCOMPARE(textOf(text), c.warning);
+            QVERIFY(text->font().bold());
+            QCOMPARE(textColor(text), c.warningIsNote ? colors.noteOrange : colors.warningRed);
+            QVERIFY(!qobject_cast<QLabel*>(label("statusWarningIcon"))->pixmap().isNull());
+        }
+
+        QCOMPARE(textOf(label("takeoffTitle")), QStringLiteral("DÉCOLLAGE (Passage 15m)"));
+        QCOMPARE(textOf(label("landingTitle")), QStringLiteral("ATTERRISSAGE (Passage 15m)"));
+        QVERIFY(shown("takeoffTitle") && shown("landingTitle"));
+        if (!c.takeoff.isEmpty()) {
+            QCOMPARE(textOf(label("resultTakeoffRoll")), c.takeoff[0]);
+            QCOMPARE(textOf(label("resultTakeoffDistanceWithMargin")), c.takeoff[1]);
+            QCOMPARE(textOf(label("resultTakeoffDistance")), c.takeoff[2]);
+        }
+        if (!c.landing.isEmpty()) {
+            QCOMPARE(textOf(label("resultLandingRoll")), c.landing[0]);
+            QCOMPARE(textOf(label("resultLandingDistanceWithMargin")), c.landing[1]);
+            QCOMPARE(textOf(label("resultLandingDistance")), c.landing[2]);
+        }
+
+        QCOMPARE(textOf(label("marginLine")), c.marginLine);
+        QCOMPARE(textOf(label("windLine")), c.windLine);
+        QCOMPARE(shown("wetRunwayLine"), !c.wetLine.isEmpty());
+        if (!c.wetLine.isEmpty())
+            QCOMPARE(textOf(label("wetRunwayLine")), c.wetLine);
+        QCOMPARE(shown("flapsLine"), !c.flapsLine.isEmpty());
+        if (!c.flapsLine.isEmpty())
+            QCOMPARE(textOf(label("flapsLine")), c.flapsLine);
+
+        // Nothing else is on show: the fixed texts, the rows and the lines above.
+        QStringList expected = {QStringLiteral("DÉCOLLAGE (Passage 15m)"), QStringLiteral("ATTERRISSAGE (Passage 15m)"),
+                                QStringLiteral("Notes et Corrections :"), c.marginLine, c.windLine};
+        for (const QString& text : {c.warning, c.wetLine, c.flapsLine})
+            if (!text.isEmpty())
+                expected << text;
+        QStringList texts = visibleTexts(view);
+        QCOMPARE(texts.count(QStringLiteral("Roulement")), 2);
+        QCOMPARE(texts.count(QStringLiteral("Distance Totale")), 2);
+        for (const QString& text : expected)
+            QVERIFY2(texts.removeOne(text), qPrintable(text));
+        QCOMPARE(texts.size(), 4 + 6);  // the row labels and the six figures
+    }
+
+private slots:
+    void styles()
+    {
+        PlaneResultView view;
+        view.setInputs(inputsOf(Case{.condition = QStringLiteral("Mouillée")}));
+        const ThemeColors& colors = themeColors(ThemeMode::light);
+        auto label = [&](const char* name) { return view.findChild<QWidget*>(QLatin1String(name)); };
+        for (const char* name : {"takeoffTitle", "landingTitle"}) {
+            QVERIFY(label(name)->font().bold());
+            QCOMPARE(textColor(label(name)), colors.figureText);
+        }
+        for (const char* name : {"resultTakeoffDistanceWithMargin", "resultLandingDistanceWithMargin"}) {
+            QVERIFY(label(name)->font().bold());
+            QCOMPARE(textColor(label(name)), colors.marginText);
+            QCOMPARE(label(name)->property("fillColor").value<QColor>(), colors.marginTint);
+        }
+        QCOMPARE(label("resultTakeoffDistance")->property("fillColor").value<QColor>(), colors.takeoffTint);
+        QCOMPARE(label("resultLandingDistance")->property("fillColor").value<QColor>(), colors.landingTint);
+        QVERIFY(label("resultTakeoffDistance")->font().bold());
+        QCOMPARE(textColor(label("resultTakeoffDistance")), colors.figureText);
+        QVERIFY(label("takeoffDistanceLabel")->font().bold());
+        QVERIFY(label("notesTitle")->font().bold());
+        QVERIFY(label("marginLine")->font().italic());
+        QCOMPARE(textColor(label("marginLine")), colors.marginText);
+        QVERIFY(label("wetRunwayLine")->font().italic());
+        QCOMPARE(textColor(label("wetRunwayLine")), colors.figureText);
+    }
+
+    void refreshKeepsWidgetsAndScrollPosition()
+    {
+        PlaneResultView view;
+        view.resize(360, 220);
+        view.show();
+        view.setInputs(inputsOf(Case{.condition = QStringLiteral("Mouillée")}));
+        QCoreApplication::processEvents();  // lay out, so that there is something to scroll
+        QScrollBar* bar = view.verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        const int position = bar->value();
+        const QList<QWidget*> widgets = view.findChildren<QWidget*>();
+        auto* distance = view.findChild<QWidget*>(QStringLiteral("resultTakeoffDistance"));
+
+        view.setInputs(inputsOf(Case{.mass = QStringLiteral("800"), .condition = QStringLiteral("Mouillée")}));
+        QCoreApplication::processEvents();
+        QCOMPARE(textOf(distance), QStringLiteral("419 m"));  // 380 × 1.1 lands just above 418
+        QCOMPARE(bar->value(), position);
+        QCOMPARE(view.findChildren<QWidget*>(), widgets);
+
+        // Through the other states and back: still the same widgets.
+        view.setInputs(inputsOf(Case{.altitude = QString()}));
+        view.setInputs(inputsOf(Case{.aircraft = QStringLiteral("Sans données")}));
+        view.setInputs(busyInputs());
+        view.setInputs(inputsOf(Case{.condition = QStringLiteral("Mouillée")}));
+        QCoreApplication::processEvents();
+        QCOMPARE(view.findChildren<QWidget*>(), widgets);
+        QCOMPARE(textOf(distance), QStringLiteral("441 m"));
+    }
+
+    // A paint right after setInputs already shows the final layout: no intermediate frame.
+    void laysOutAtOnce()
+    {
+        QWidget screen;
+        screen.resize(400, 700);
+        auto& view = *new PlaneResultView(&screen);
+        view.resize(screen.size());
+        screen.show();
+        view.setInputs(busyInputs());
+        QCoreApplication::processEvents();
+        auto* card = view.findChild<QWidget*>(QStringLiteral("infoCard"));
+        const int busyHeight = card->height();
+
+        for (const Case& c : {Case{}, Case{.altitude = QString()}, Case{.condition = QStringLiteral("Mouillée")}}) {
+            view.setInputs(inputsOf(c));
+            const QImage atOnce = view.grab().toImage();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            QCOMPARE(atOnce, view.grab().toImage());
+        }
+        QVERIFY(card->height() < busyHeight);
+    }
+
+    // Figures wider than usual (far outside the tables) get room at once and give it back.
+    void wideFiguresFit()
+    {
+        QWidget screen;
+        screen.resize(250, 700);  // narrow enough for the boxes to sit at their smallest
+        auto& view = *new PlaneResultView(&screen);
+        view.resize(screen.size());
+        screen.show();
+        view.setInputs(inputsOf(Case{}));
+        auto* box = view.findChild<QWidget*>(QStringLiteral("resultTakeoffDistanceWithMargin"));
+        const int usualWidth = box->width();
+
+        view.setInputs(inputsOf(Case{.mass = QStringLiteral("99999")}));
+        QCOMPARE(textOf(box), QStringLiteral("24264 m*"));
+        QVERIFY(box->minimumSizeHint().width() > usualWidth);
+        QCOMPARE(box->width(), box->minimumSizeHint().width());
+
+        view.setInputs(inputsOf(Case{}));
+        QCOMPARE(box->width(), usualWidth);
+    }
+
+    void followsTheTheme()
+    {
+        QWidget screen;  // as in the application, the view is never a window of its own
+        auto& view = *new PlaneResultView(&screen);
+        view.setInputs(busyInputs());
+        auto* box = view.findChild<QWidget*>(QStringLiteral("resultLandingDistanceWithMargin"));
+        auto* warning = view.findChild<QWidget*>(QStringLiteral("statusWarningText"));
+        const QImage lightIcon = view.findChild<QLabel*>(QStringLiteral("statusWarningIcon"))->pixmap().toImage();
+
+        applyTheme(ThemeMode::dark);  // reaches the widgets through the event loop
+        const ThemeColors& dark = themeColors(ThemeMode::dark);
+        QTRY_COMPARE(textColor(box), dark.marginText);
+        QCOMPARE(box->property("fillColor").value<QColor>(), dark.marginTint);
+        QCOMPARE(textColor(warning), dark.warningRed);
+        QVERIFY(view.findChild<QLabel*>(QStringLiteral("statusWarningIcon"))->pixmap().toImage() != lightIcon);
+
+        applyTheme(ThemeMode::light);
+        QTRY_COMPARE(textColor(box), themeColors(ThemeMode::light).marginText);
+        QCOMPARE(textColor(warning), themeColors(ThemeMode::light).warningRed);
+    }
+
+    void textContrast_data()
+    {
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::addColumn<Case>("c");
+        const Case red{.aircraft = QStringLiteral("WT9 ULM"), .altitude = QStringLiteral("1000"),
+                       .condition = QStringLiteral("Mouillée")};
+        const Case orange{.mass = QStringLiteral("850")};
+        const Case unavailable{.aircraft = QStringLiteral("Sans données")};
+        const Case incomplete{.altitude = QString()};
+        for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+            const char* name = mode == ThemeMode::light ? "light" : "dark";
+            QTest::addRow("%s, red warning", name) << mode << red;
+            QTest::addRow("%s, orange note", name) << mode << orange;
+            QTest::addRow("%s, no data", name) << mode << unavailable;
+            QTest::addRow("%s, missing data", name) << mode << incomplete;
+        }
+    }
+
+    void textContrast()
+    {
+        QFETCH(ThemeMode, mode);
+        QFETCH(Case, c);
+        applyTheme(mode);
+        PlaneResultView view;
+        view.show();
+        view.setInputs(inputsOf(c));
+        int checked = 0;
+        for (const QWidget* widget : visibleTextWidgets(view)) {
+            const double ratio = contrast(textColor(widget), backdrop(view, widget));
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(textOf(widget)).arg(ratio)));
+            ++checked;
+        }
+        QVERIFY(checked > 0);
+    }
+};
+
+QTEST_MAIN(TestPlaneResultView)
+#include "test_plane_result_view.moc"

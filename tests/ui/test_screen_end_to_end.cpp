@@ -1,0 +1,177 @@
+// The whole application from a stored aircraft to the figures on screen: typed fields, chosen
+// drop-downs, loaded pilot level and mass, all the way through the computation to the result view.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "avelko_app.h"
+#include "await_task.h"
+#include "performance_calculator.h"
+#include "plane_result_view.h"
+#include "storage_service.h"
+#include "temporary_working_directory.h"
+
+using namespace avelko;
+using avelko::testing::awaitTask;
+using avelko::testing::TemporaryWorkingDirectory;
+
+namespace {
+
+// Coefficient kind with the default grass factor; 900 kg at 0 ft and ISA gives 400 m take-off.
+const Json fixture = Json::parse(R"({
+  "name": "Robin Essai",
+  "defaultMass": 900,
+  "takeoffTable": {
+    "0":    {"0":  {"800": {"roll": 200, "distance": 380}, "900": {"roll": 220, "distance": 400}},
+             "10": {"800": {"roll": 210, "distance": 395}, "900": {"roll": 230, "distance": 420}}},
+    "2000": {"0":  {"800": {"roll": 240, "distance": 450}, "900": {"roll": 260, "distance": 480}},
+             "10": {"800": {"roll": 250, "distance": 465}, "900": {"roll": 270, "distance": 500}}}},
+  "landing": {
+    "0":    {"0":  {"800": {"roll": 140, "distance": 330}, "900": {"roll": 150, "distance": 350}},
+             "10": {"800": {"roll": 145, "distance": 340}, "900": {"roll": 155, "distance": 360}}},
+    "2000": {"0":  {"800": {"roll": 160, "distance": 370}, "900": {"roll": 170, "distance": 390}},
+             "10": {"800": {"roll": 165, "distance": 380}, "900": {"roll": 175, "distance": 400}}}}
+})");
+
+// Replaces a field's text the way a user does: select everything, then type.
+void typeInto(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+// Picks a choice with the keyboard, as a user without a mouse would.
+void choose(QComboBox* box, const QString& choice)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    while (box->currentText() != choice && box->currentIndex() < box->count() - 1)
+        QTest::keyClick(box, Qt::Key_Down);
+}
+
+const char* const figureNames[] = {"resultTakeoffRoll",  "resultTakeoffDistanceWithMargin", "resultTakeoffDistance",
+                                   "resultLandingRoll",  "resultLandingDistanceWithMargin", "resultLandingDistance"};
+
+}  // namespace
+
+class TestScreenEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void figuresFollowTheInputs_data()
+    {
+        QTest::addColumn<QString>("storedPilot");  // empty: nothing stored
+        QTest::addColumn<QStringList>("typed");    // altitude, temperature, mass, wind; null: left alone
+        QTest::addColumn<QString>("surface");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QStringList>("figures");  // as the six boxes read; empty: the message instead
+        QTest::addColumn<QString>("status");       // warning text, message, or empty for the gap
+        QTest::addColumn<QString>("windLine");
+
+        const QString dry = QStringLiteral("Sèche");
+        const QString wet = QStringLiteral("Mouillée");
+        const QString hard = QStringLiteral("Dur");
+        const QString grass = QStringLiteral("Herbe");
+        const QString calm = QStringLiteral("• Vent TO: x1.00 | LD: x1.00");
+        const QStringList untouched = {QString(), QString(), QString(), QString()};
+        const QStringList reference = {"220 m", "480 m*", "400 m", "150 m", "420 m*", "350 m"};
+
+        QTest::newRow("as loaded: default mass, 0 ft, 15 °C")
+            << QString() << untouched << hard << dry << reference << QString() << calm;
+        QTest::newRow("typed back to the same values")
+            << QString() << QStringList{"0", "15", "900", "0"} << hard << dry << reference << QString() << calm;
+        QTest::newRow("2000 ft, 11 °C: the upper altitude at ISA")
+            << QString() << QStringList{"2000", "11", "900", "0"} << hard << dry
+            << QStringList{"260 m", "576 m*", "480 m", "170 m", "468 m*", "390 m"} << QString() << calm;
+        QTest::newRow("wet hard runway")
+            << QString() << untouched << hard << wet
+            << QStringList{"243 m", "528 m*", "441 m", "173 m", "483 m*", "403 m"} << QString() << calm;
+        QTest::newRow("grass, 850 kg, 10 kt headwind")
+            << QString() << QStringList{"0", "15", "850", "10"} << grass << dry
+            << QStringList{"206 m", "458 m*", "382 m", "131 m", "366 m*", "305 m"}
+            << QStringLiteral("Note : Valeurs interpolées.") << QStringLiteral("• Vent TO: x0.85 | LD: x0.78");
+        QTest::newRow("3 kt tailwind")
+            << QString() << QStringList{QString(), QString(), QString(), "-3"} << hard << dry
+            << QStringList{"253 m", "552 m*", "460 m", "173 m", "483 m*", "403 m"}
+            << QStringLiteral("EXTRAPOLATION : résultats calculés et imprécis.")
+            << QStringLiteral("• Vent TO: x1.15 | LD: x1.15");
+        QTest::newRow("stored beginner")
+            << QStringLiteral("Débutant") << untouched << hard << dry
+            << QStringList{"220 m", "560 m*", "400 m", "150 m", "490 m*", "350 m"} << QString() << calm;
+        QTest::newRow("lone minus in the altitude")
+            << QString() << QStringList{"-", QString(), QString(), QString()} << hard << dry << QStringList()
+            << QStringLiteral("Données manquantes ou invalides.") << QString();
+        QTest::newRow("mass emptied")
+            << QString() << QStringList{QString(), QString(), "", QString()} << hard << dry << QStringList()
+            << QStringLiteral("Données manquantes ou invalides.") << QString();
+    }
+
+    void figuresFollowTheInputs()
+    {
+        QFETCH(QString, storedPilot);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, surface);
+        QFETCH(QString, condition);
+        QFETCH(QStringList, figures);
+        QFETCH(QString, status);
+        QFETCH(QString, windLine);
+
+        TemporaryWorkingDirectory dir;
+        QVERIFY(dir.isValid());
+        awaitTask(StorageService().saveAircraft(*Aircraft::fromJson(fixture)));
+        if (!storedPilot.isEmpty())
+            awaitTask(StorageService().setPilotLevel(storedPilot));
+
+        AvelkoApp app;
+        app.resize(450, 800);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        PerformanceCalculator* screen = app.calculator();
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(app.findChild<QLineEdit*>(QStringLiteral("massField"))->text(), QStringLiteral("900"));
+
+        const char* fields[] = {"altitudeField", "temperatureField", "massField", "windField"};
+        for (int i = 0; i < 4; ++i) {
+            if (typed[i].isNull())
+                continue;
+            auto* field = app.findChild<QLineEdit*>(QLatin1String(fields[i]));
+            typeInto(field, typed[i]);
+            QCOMPARE(field->text(), typed[i]);
+        }
+        choose(app.findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox")), surface);
+        choose(app.findChild<QComboBox*>(QStringLiteral("runwayConditionBox")), condition);
+        QCOMPARE(screen->runwaySurface(), surface);
+        QCOMPARE(screen->runwayCondition(), condition);
+
+        auto* view = app.findChild<PlaneResultView*>();
+        QVERIFY(view && view->isVisible());
+        // Labels and figure boxes alike carry their text as a property.
+        auto label = [&](const char* name) { return view->findChild<QWidget*>(QLatin1String(name)); };
+        auto textOf = [&](const char* name) { return label(name)->property("text").toString(); };
+        if (figures.isEmpty()) {
+            QVERIFY(label("missingDataText")->isVisible());
+            QCOMPARE(textOf("missingDataText"), status);
+            QVERIFY(!label("resultTakeoffRoll")->isVisible());
+            return;
+        }
+        QVERIFY(!label("missingDataText")->isVisible());
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(label(figureNames[i])->isVisible());
+            QCOMPARE(textOf(figureNames[i]), figures[i]);
+        }
+        QCOMPARE(view->findChild<QWidget*>(QStringLiteral("statusWarning"))->isVisible(), !status.isEmpty());
+        if (!status.isEmpty())
+            QCOMPARE(textOf("statusWarningText"), status);
+        QCOMPARE(textOf("windLine"), windLine);
+        QCOMPARE(label("wetRunwayLine")->isVisible(), condition == QStringLiteral("Mouillée"));
+        QCOMPARE(textOf("marginLine"),
+                 storedPilot.isEmpty() ? QStringLiteral("(*) Distance majorée de 20% (Pilote Expérimenté)")
+                                       : QStringLiteral("(*) Distance majorée de 40% (Pilote Débutant)"));
+    }
+};
+
+QTEST_MAIN(TestScreenEndToEnd)
+#include "test_screen_end_to_end.moc"

@@ -70,6 +70,15 @@ void showChanges(QWidget& window, Mode mode)
         window.repaint();
 }
 
+// Nothing is painted before the platform reports the window on screen.
+void show(QWidget& window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the window was never exposed");
+    showChanges(window, full);
+}
+
 void report(benchmark::State& state, Stopwatch& watch, bool isFloor)
 {
     const auto mode = static_cast<Mode>(state.range(0));
@@ -115,8 +124,7 @@ void BM_FloorLabelWindow(benchmark::State& state)
         layout->addWidget(labels.back());
     }
     layout->addStretch();
-    window.show();
-    showChanges(window, full);
+    show(window);
 
     Stopwatch watch;
     int keystroke = 0;
@@ -139,7 +147,7 @@ void BM_ResultViewRefresh(benchmark::State& state)
     const std::shared_ptr<const Aircraft> aircraft = Aircraft::fromJson(fixtureDocument());
     PlaneResultView view;
     view.resize(windowWidth, windowHeight);
-    view.show();
+    show(view);
     ResultInputs inputs{QString::fromStdString(aircraft->name), aircraft, 150.0, 15.0, 900.0, 0.0,
                         QStringLiteral("Dur"), QStringLiteral("Sèche"), QStringLiteral("Expérimenté")};
     view.setInputs(inputs);
@@ -168,7 +176,7 @@ void BM_AltitudeKeystroke(benchmark::State& state)
 
     AvelkoApp app;
     app.resize(windowWidth, windowHeight);
-    app.show();
+    show(app);
     PerformanceCalculator* calculator = app.calculator();
     const QDeadlineTimer deadline(10000);
     while (calculator->isLoading() && !deadline.hasExpired())
@@ -199,11 +207,35 @@ void BM_AltitudeKeystroke(benchmark::State& state)
     report(state, watch, false);
 }
 
+// For reference: the same window repainted whole with nothing changed, to tell the painting of
+// the rest of the window from the work of a keystroke.
+void BM_WindowRepaintOnly(benchmark::State& state)
+{
+    testing::TemporaryWorkingDirectory directory;
+    testing::awaitTask(StorageService().saveAircraft(*Aircraft::fromJson(fixtureDocument())));
+    AvelkoApp app;
+    app.resize(windowWidth, windowHeight);
+    show(app);
+    const QDeadlineTimer deadline(10000);
+    while (app.calculator()->isLoading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    showChanges(app, full);
+
+    Stopwatch watch;
+    for (auto _ : state) {
+        watch.start();
+        showChanges(app, full);
+        watch.stop();
+    }
+    report(state, watch, false);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FloorLabelWindow)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
 BENCHMARK(BM_ResultViewRefresh)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
 BENCHMARK(BM_AltitudeKeystroke)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
+BENCHMARK(BM_WindowRepaintOnly)->Unit(benchmark::kMicrosecond)->Arg(full);
 
 int main(int argc, char** argv)
 {

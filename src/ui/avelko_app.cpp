@@ -61,7 +61,8 @@ QCoro::Task<> AvelkoApp::_loadTheme()
 {
     QPointer<AvelkoApp> self(this);
     const StorageService storage = storageService;
-    const QString stored = co_await storage.getThemeMode();
+    auto reading = storage.getThemeMode();  // a named task: see PerformanceCalculator::_loadData
+    const QString stored = co_await reading;
     if (!self)
         co_return;
     d->themeMode = stored == QStringLiteral("dark") ? ThemeMode::dark : ThemeMode::light;

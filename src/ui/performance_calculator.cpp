@@ -88,8 +88,10 @@ void setTextColor(QWidget* widget, const QColor& color)
 /// The screen's reload as the catalogue client runs it: nothing once the screen is gone.
 QCoro::Task<> reloadIfPresent(QPointer<PerformanceCalculator> screen)
 {
-    if (screen)
-        co_await screen->_loadData();
+    if (screen) {
+        auto loading = screen->_loadData();
+        co_await loading;
+    }
 }
 
 }  // namespace
@@ -406,10 +408,16 @@ QCoro::Task<> PerformanceCalculator::_loadData()
     QString level;
     bool largeText = false;
     try {
-        aircraft = co_await storage.getAircrafts();
-        storedSelection = co_await storage.getSelectedAircraft();
-        level = co_await storage.getPilotLevel();
-        largeText = co_await storage.getIsLargeText();
+        // Each task is held in a named local: GCC 12 may destroy a temporary of a co_await
+        // expression twice.
+        auto readingAircraft = storage.getAircrafts();
+        aircraft = co_await readingAircraft;
+        auto readingSelection = storage.getSelectedAircraft();
+        storedSelection = co_await readingSelection;
+        auto readingLevel = storage.getPilotLevel();
+        level = co_await readingLevel;
+        auto readingLargeText = storage.getIsLargeText();
+        largeText = co_await readingLargeText;
     } catch (...) {
         // Nothing read is applied; the screen leaves its loading state as it was before.
         if (self) {

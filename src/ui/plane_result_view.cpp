@@ -26,16 +26,16 @@ constexpr qreal boxRadius = 8;
 constexpr qreal borderWidth = 1.5;
 
 /// Rounded fill with an optional border, drawn under the widget's own content.
-void paintTint(QWidget* widget, const QColor& fill, const QColor& border, qreal radius)
+void paintTint(QPaintDevice* device, const QRect& rect, const QColor& fill, const QColor& border, qreal radius)
 {
     if (!fill.isValid() && !border.isValid())
         return;
-    QPainter painter(widget);
+    QPainter painter(device);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal inset = border.isValid() ? borderWidth / 2 : 0;
     painter.setPen(border.isValid() ? QPen(border, borderWidth) : QPen(Qt::NoPen));
     painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
-    painter.drawRoundedRect(QRectF(widget->rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), radius, radius);
 }
 
 /// @brief A card or framed box; fillColor is readable as a property so contrast can be checked.
@@ -55,7 +55,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        paintTint(this, fill, border, metrics::cardRadius);
+        paintTint(this, rect(), fill, border, metrics::cardRadius);
         QFrame::paintEvent(event);
     }
 
@@ -83,8 +83,8 @@ public:
     {
         if (text == shown)
             return false;
-        // Only a figure wider than the usual ones (or the one it replaces) changes the size.
-        const bool resize = isWide(text) || isWide(shown);
+        // Only a figure longer than the usual ones (or the one it replaces) changes the size.
+        const bool resize = isLong(text) || isLong(shown);
         shown = text;
         setAccessibleName(text);
         if (resize)
@@ -97,17 +97,29 @@ public:
     void setFill(const QColor& newFill)
     {
         fill = newFill;
+        background = QPixmap();
         update();
     }
 
-    QSize sizeHint() const override { return boxSize(usualWidth()); }
-    QSize minimumSizeHint() const override { return boxSize(std::max(usualWidth(), textWidth(shown))); }
+    QSize sizeHint() const override { return boxSize(textWidth(usualText())); }
+    QSize minimumSizeHint() const override
+    {
+        return boxSize(std::max(textWidth(usualText()), isLong(shown) ? textWidth(shown) : 0));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        paintTint(this, fill, QColor(), boxRadius);
+        // The rounded tint is drawn once per size and colour; a keystroke only redraws the text.
+        const qreal dpr = devicePixelRatioF();
+        if (background.isNull() || background.size() != size() * dpr) {
+            background = QPixmap(size() * dpr);
+            background.setDevicePixelRatio(dpr);
+            background.fill(Qt::transparent);
+            paintTint(&background, rect(), fill, QColor(), boxRadius);
+        }
         QPainter painter(this);
+        painter.drawPixmap(0, 0, background);
         painter.setPen(palette().color(foregroundRole()));
         painter.drawText(rect(), Qt::AlignCenter, shown);
     }
@@ -121,13 +133,14 @@ protected:
 
 private:
     static constexpr int padding = metrics::spacing;
+    static QString usualText() { return QStringLiteral("0000 m*"); }
+    static bool isLong(const QString& text) { return text.size() > usualText().size(); }
     int textWidth(const QString& text) const { return fontMetrics().horizontalAdvance(text); }
-    int usualWidth() const { return textWidth(QStringLiteral("0000 m*")); }
-    bool isWide(const QString& text) const { return textWidth(text) > usualWidth(); }
     QSize boxSize(int width) const { return {width + 2 * padding, fontMetrics().height() + 2 * padding}; }
 
     QString shown;
     QColor fill;
+    QPixmap background;
 };
 
 QLabel* makeLabel(const QString& objectName, const QString& text = QString())

@@ -59,8 +59,11 @@ private:
     /// @brief Re-reads the theme's colours; called at creation and on every palette change.
     void applyColors();
     void applyWarningColors();
+    /// @brief Lays the panel out at once when something changed size or visibility.
     void settleLayout();
+    /// @brief Shows or hides, noting whether the layout has to follow.
     void setShown(QWidget* widget, bool shown);
+    /// @brief Sets a text, noting whether the layout has to follow.
     void setLabelText(QLabel* label, const QString& text);
 
     ResultInputs current;

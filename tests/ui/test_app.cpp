@@ -33,9 +33,11 @@ namespace {
 
 QColor windowColor() { return QApplication::palette().color(QPalette::Window); }
 
+// Awaited tasks are held in named locals: GCC 12 may destroy a co_await temporary twice.
 QCoro::Task<> failAfterWaiting(bool* reached)
 {
-    co_await QCoro::sleepFor(1ms);
+    auto pause = QCoro::sleepFor(1ms);
+    co_await pause;
     *reached = true;
     throw std::runtime_error("disk on fire");
 }
@@ -49,15 +51,18 @@ QCoro::Task<> failAtOnce(bool* reached)
 
 QCoro::Task<> failStrangely(bool* reached)
 {
-    co_await QCoro::sleepFor(1ms);
+    auto pause = QCoro::sleepFor(1ms);
+    co_await pause;
     *reached = true;
     throw 42;
 }
 
 QCoro::Task<int> finishAfterWaiting(bool* reached)
 {
-    co_await QCoro::sleepFor(1ms);
-    co_await QCoro::sleepFor(1ms);
+    auto pause = QCoro::sleepFor(1ms);
+    co_await pause;
+    auto second = QCoro::sleepFor(1ms);
+    co_await second;
     *reached = true;
     co_return 7;
 }
@@ -247,9 +252,9 @@ private slots:
         QWidget window;
         prepareWindow(window);
         auto* root = new AvelkoApp(&window);
-        Q_UNUSED(root);
         QCOMPARE(window.windowTitle(), QStringLiteral("Avelko"));
         QCOMPARE(window.windowHandle()->title(), QStringLiteral("Avelko"));
+        QTRY_VERIFY(!root->calculator()->isLoading());
     }
 
     void platformServicesNameTheApplication()

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
@@ -86,6 +87,9 @@ void prepareWindow(QWidget& window)
 
     window.setMinimumSize(350, 600);
     window.setWindowTitle(QStringLiteral("Avelko"));
+    // The same icon in the title bar, the task bar and the desktop entry.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/avelko.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.avelko_app.Avelko"));
 
     if (window.isMinimized())
         window.showNormal();

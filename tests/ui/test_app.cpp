@@ -236,6 +236,7 @@ private slots:
         QCOMPARE(window.size(), QSize(450, 800));
         QCOMPARE(window.minimumSize(), QSize(350, 600));
         QCOMPARE(window.windowTitle(), QStringLiteral("Avelko"));
+        QVERIFY(!window.windowIcon().pixmap(32).isNull());
         QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
         if (!screen)
             screen = QGuiApplication::primaryScreen();

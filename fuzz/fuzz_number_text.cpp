@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // without failure.
     if (size >= sizeof(double)) {
         double raw = 0.0;
-        __builtin_memcpy(&raw, data, sizeof raw);
+        std::memcpy(&raw, data, sizeof raw);
         const int decimals = size > sizeof(double) ? static_cast<int>(data[sizeof(double)]) - 8 : 1;
         const std::string fixed = avelko::formatFixed(raw, decimals);
         check(!fixed.empty());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QDateTime>
+#include <QMetaObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -30,14 +31,28 @@ struct HttpAnswer {
     QByteArray contentType;
 };
 
+/// Largest body read. A definition takes a few kilobytes and a listing of thousands of files a
+/// few megabytes; decoding and parsing a far larger body on the interface thread would freeze
+/// the window for seconds.
+constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
+constexpr const char* bodyTooLarge = "avelkoBodyTooLarge";
+
 /// Plain GET with the manager's defaults (redirects followed, no time limit, no header of ours).
-/// Throws the transport's description when no status was received or the body was cut short.
+/// Throws the transport's description when no status was received or the body was cut short,
+/// and stops reading a body larger than maxBodyBytes.
 QCoro::Task<HttpAnswer> httpGet(QNetworkAccessManager& network, const QUrl& url)
 {
     QPointer<QNetworkReply> reply = network.get(QNetworkRequest(url));
     const auto release = qScopeGuard([&reply] {
         if (reply)
             reply->deleteLater();
+    });
+    QNetworkReply* watched = reply.data();
+    QObject::connect(watched, &QNetworkReply::downloadProgress, watched, [watched](qint64 received, qint64 total) {
+        if ((received > maxBodyBytes || total > maxBodyBytes) && !watched->property(bodyTooLarge).toBool()) {
+            watched->setProperty(bodyTooLarge, true);
+            QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
     });
     co_await qCoro(reply.data()).waitForFinished();
     if (!reply)
@@ -46,7 +61,11 @@ QCoro::Task<HttpAnswer> httpGet(QNetworkAccessManager& network, const QUrl& url)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw std::runtime_error(reply->errorString().toStdString());
-    HttpAnswer answer{status.toInt(), reply->readAll(), reply->rawHeader("Content-Type")};
+    const bool tooLarge = reply->property(bodyTooLarge).toBool();
+    HttpAnswer answer{status.toInt(), tooLarge ? QByteArray() : reply->readAll(), reply->rawHeader("Content-Type")};
+    if (answer.status == 200 && tooLarge)
+        throw std::runtime_error("Réponse trop volumineuse (plus de " + std::to_string(maxBodyBytes / (1024 * 1024))
+                                 + " Mo)");
     // A status other than 200 is reported as such even though Qt flags it as an error.
     if (answer.status == 200 && reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());

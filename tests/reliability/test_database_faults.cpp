@@ -1,0 +1,222 @@
+// Faults on the database file: something else where the file or its folder should be, the file
+// deleted while the application runs, a disk that refuses writes. The window stays, the pilot is
+// told when the load fails, and nothing already stored is lost.
+
+#include <memory>
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QtTest>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "avelko_app.h"
+#include "await_task.h"
+#include "catalogue_client.h"
+#include "database.h"
+#include "loopback_http_server.h"
+#include "performance_calculator.h"
+#include "storage_service.h"
+#include "temporary_working_directory.h"
+
+using namespace avelko;
+using avelko::testing::awaitTask;
+using avelko::testing::LoopbackHttpServer;
+using avelko::testing::TemporaryWorkingDirectory;
+
+namespace {
+
+const QString databaseFile = QStringLiteral("databases/avelko.db");
+
+// A definition whose JSON text takes about `bytes` bytes: enough rows to need new pages.
+Json definition(const std::string& name, int masses = 1)
+{
+    Json table;
+    for (int i = 0; i < masses; ++i)
+        table["0"]["0"][std::to_string(400 + i)] = Json{{"roll", 100 + i}, {"distance", 200 + i}};
+    return Json{{"name", name}, {"type", "coeff"}, {"takeoffTable", table}, {"landing", table}};
+}
+
+void store(const StorageService& storage, const Json& document)
+{
+    awaitTask(storage.saveAircraft(*Aircraft::fromJson(document)));
+}
+
+QStringList namesOf(const AircraftList& aircrafts)
+{
+    QStringList names;
+    for (const auto& aircraft : aircrafts)
+        names << QString::fromStdString(aircraft->name);
+    return names;
+}
+
+// The file as another program sees it: sound, and holding these aircraft.
+void verifyFileHolds(const QString& path, const QStringList& names)
+{
+    SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
+    QCOMPARE(QString::fromStdString(file.execAndGet("PRAGMA integrity_check").getString()), QStringLiteral("ok"));
+    QStringList stored;
+    SQLite::Statement rows(file, "SELECT id FROM aircrafts");
+    while (rows.executeStep())
+        stored << QString::fromStdString(rows.getColumn(0).getString());
+    QCOMPARE(stored, names);
+}
+
+QString messageOf(const AvelkoApp& app)
+{
+    return app.findChild<QLabel*>(QStringLiteral("messageText"))->text();
+}
+
+}  // namespace
+
+class TestDatabaseFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aBrokenPlaceKeepsTheWindowAndTellsThePilot_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<bool>("isFolder");
+        QTest::newRow("garbage in place of the file") << databaseFile << false;
+        // Tests run as root, for whom no folder is read-only: a file in place of the folder
+        // stands for a folder that can't be written.
+        QTest::newRow("a file in place of the folder") << QStringLiteral("databases") << false;
+        QTest::newRow("a folder in place of the file") << databaseFile << true;
+    }
+
+    void aBrokenPlaceKeepsTheWindowAndTellsThePilot()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(bool, isFolder);
+        TemporaryWorkingDirectory dir;
+        const QString path = dir.filePath(obstacle);
+        QByteArray garbage;
+        for (int i = 0; i < 8192; ++i)
+            garbage.append(static_cast<char>((i * 7919) % 251));
+        if (isFolder) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        }
+
+        // The theme read and the screen's load both fail, to the console.
+        const QRegularExpression uncaught(QStringLiteral("^Unhandled error: "));
+        QTest::ignoreMessage(QtWarningMsg, uncaught);
+        QTest::ignoreMessage(QtWarningMsg, uncaught);
+        AvelkoApp app;
+        app.resize(450, 800);
+        app.show();
+        PerformanceCalculator* screen = app.calculator();
+        QTRY_VERIFY(!screen->isLoading());
+        QVERIFY(screen->altitudeController()->isVisible());
+        QVERIFY(screen->aircraftList().empty());
+        QTRY_COMPARE(messageOf(app), QStringLiteral("Impossible de lire les données locales."));
+
+        // What was there is left as it was.
+        if (isFolder) {
+            QVERIFY(QFileInfo(path).isDir());
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), garbage);
+        }
+    }
+
+    void garbageOverTheFileWhileRunningIsReported_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("written over in place") << true;
+        QTest::newRow("replaced by another file") << false;
+    }
+
+    void garbageOverTheFileWhileRunningIsReported()
+    {
+        QFETCH(bool, inPlace);
+        TemporaryWorkingDirectory dir;
+        store(StorageService(), definition("Alpha"));
+        AvelkoApp app;
+        app.resize(450, 800);
+        app.show();
+        PerformanceCalculator* screen = app.calculator();
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->aircraftList().size(), std::size_t{1});
+
+        const QString path = dir.filePath(databaseFile);
+        const QByteArray garbage(8192, '\x5a');
+        if (!inPlace)
+            QVERIFY(QFile::remove(path));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(garbage);
+        }
+
+        try {
+            awaitTask(screen->_loadData());
+            QFAIL("the garbage was read");
+        } catch (const std::exception&) {
+        }
+        // What the screen had loaded stays, and the pilot is told.
+        QTRY_COMPARE(messageOf(app), QStringLiteral("Impossible de lire les données locales."));
+        QCOMPARE(screen->aircraftList().size(), std::size_t{1});
+        QVERIFY(screen->altitudeController()->isVisible());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+    }
+
+    void theFileDeletedWhileRunningLosesNothing()
+    {
+        TemporaryWorkingDirectory dir;
+        const StorageService storage;
+        store(storage, definition("Alpha"));
+        awaitTask(storage.setPilotLevel(QStringLiteral("Débutant")));
+        QVERIFY(QFile::remove(dir.filePath(databaseFile)));
+
+        // Still working, on a file that has a name again.
+        QCOMPARE(namesOf(awaitTask(storage.getAircrafts())), QStringList{QStringLiteral("Alpha")});
+        store(storage, definition("Bravo"));
+        awaitTask(storage.setSelectedAircraft(QStringLiteral("Bravo")));
+        QVERIFY(QFileInfo::exists(dir.filePath(databaseFile)));
+
+        // The next run reads everything, what came before the deletion and after it.
+        dir.restartStorage();
+        QCOMPARE(namesOf(awaitTask(storage.getAircrafts())), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo")}));
+        QCOMPARE(awaitTask(storage.getPilotLevel()), QStringLiteral("Débutant"));
+        QCOMPARE(awaitTask(storage.getSelectedAircraft()), std::optional<QString>(QStringLiteral("Bravo")));
+        dir.restartStorage();
+        verifyFileHolds(dir.filePath(databaseFile), {QStringLiteral("Alpha"), QStringLiteral("Bravo")});
+    }
+
+    void aDiskThatRefusesWritesLosesNothing()
+    {
+        TemporaryWorkingDirectory dir;
+        const StorageService storage;
+        store(storage, definition("Alpha", 3));
+        // The connection may not grow the file any more: a full disk, as SQLite sees it.
+        const auto connection = awaitTask(storage.database());
+        const QueryResult pages = awaitTask(connection->query("PRAGMA page_count"));
+        const auto pageCount = std::get<std::int64_t>(pages.rows.at(0).at(0));
+        awaitTask(connection->execute("PRAGMA max_page_count = " + std::to_string(pageCount)));
+
+        try {
+            store(storage, definition("Bravo", 2000));
+            QFAIL("a definition was stored on a full disk");
+        } catch (const std::exception& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("database or disk is full"));
+        }
+        // The failed write left the rest readable and whole.
+        QCOMPARE(namesOf(awaitTask(storage.getAircrafts())), QStringList{QStringLiteral("Alpha")});
+        dir.restartStorage();
+        verifyFileHolds(dir.filePath(databaseFile), {QStringLiteral("Alpha")});
+    }
+};
+
+QTEST_MAIN(TestDatabaseFaults)
+#include "test_database_faults.moc"

@@ -1,0 +1,299 @@
+// Hostile catalogue content, through the window as the pilot uses it: a catalogue served on
+// 127.0.0.1, a real store in a temporary working directory. Nothing crashes or freezes; a download
+// shows the usual "Erreur : " message and stores nothing, a listing gives the empty list and one
+// console line.
+
+#include <memory>
+#include <string>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include "avelko_app.h"
+#include "await_task.h"
+#include "catalogue_client.h"
+#include "json_document.h"
+#include "loopback_http_server.h"
+#include "performance_calculator.h"
+#include "storage_service.h"
+#include "temporary_working_directory.h"
+
+using namespace avelko;
+using avelko::testing::awaitTask;
+using avelko::testing::LoopbackHttpServer;
+using avelko::testing::TemporaryWorkingDirectory;
+using Response = LoopbackHttpServer::Response;
+
+namespace {
+
+const QString listingPath = QStringLiteral("/repos/owner/site/contents/assets/avelko");
+const QString filesPath = QStringLiteral("/assets/avelko/");
+const QString consolePrefix = QStringLiteral("Erreur lors de la lecture du catalogue en ligne : ");
+constexpr int deep = 100000;
+constexpr qsizetype fiftyMegabytes = 50 * 1024 * 1024;
+
+QByteArray nestedArrays(int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); }
+
+QByteArray definition(const QByteArray& name, const QByteArray& extraMember = {})
+{
+    QByteArray text = R"({"name":")" + name + R"(","takeoffTable":{"0":{"0":{"700":{"roll":230,"distance":400}}}},)"
+                      + R"("landing":{"0":{"0":{"700":{"roll":170,"distance":395}}}})";
+    if (!extraMember.isEmpty())
+        text += "," + extraMember;
+    return text + "}";
+}
+
+// What the JSON reader says of a text it refuses.
+QString readerDescription(const QByteArray& text)
+{
+    try {
+        (void)parseJsonDocument(text.toStdString());
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QStringLiteral("(read)");
+}
+
+QStringList consoleLines;
+QtMessageHandler previousHandler = nullptr;
+
+void captureConsole(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        consoleLines.append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+/// Answers every request with the given bytes, then closes the connection.
+class RawHttpServer : public QTcpServer {
+public:
+    explicit RawHttpServer(QByteArray response) : response(std::move(response))
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    socket->write(this->response);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+
+private:
+    QByteArray response;
+};
+
+}  // namespace
+
+class TestHostileCatalogue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { previousHandler = qInstallMessageHandler(captureConsole); }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void init();
+    void cleanup();
+
+    void hostileDefinitionIsReportedAndStoresNothing_data();
+    void hostileDefinitionIsReportedAndStoresNothing();
+    void aBadTransferIsReported_data();
+    void aBadTransferIsReported();
+    void hostileListingGivesTheEmptyList_data();
+    void hostileListingGivesTheEmptyList();
+    void aListingOfTenThousandFilesCanBeUsed();
+
+private:
+    QString shownMessage() const { return app->findChild<QLabel*>(QStringLiteral("messageText"))->text(); }
+    QStringList loadedNames() const;
+
+    std::unique_ptr<TemporaryWorkingDirectory> directory;
+    std::unique_ptr<LoopbackHttpServer> server;
+    std::unique_ptr<AvelkoApp> app;
+    PerformanceCalculator* screen = nullptr;
+};
+
+void TestHostileCatalogue::init()
+{
+    directory = std::make_unique<TemporaryWorkingDirectory>();
+    server = std::make_unique<LoopbackHttpServer>();
+    QVERIFY(server->isListening());
+    awaitTask(StorageService().saveAircraft(*Aircraft::fromJson(parseJsonDocument(definition("Alpha").toStdString()))));
+    app = std::make_unique<AvelkoApp>();
+    app->resize(450, 800);
+    app->show();
+    screen = app->calculator();
+    screen->setCatalogueAddresses({server->url(listingPath), server->url(filesPath)});
+    QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    QTRY_VERIFY(!screen->isLoading());
+    consoleLines.clear();
+}
+
+void TestHostileCatalogue::cleanup()
+{
+    app.reset();
+    server.reset();
+    directory.reset();
+}
+
+QStringList TestHostileCatalogue::loadedNames() const
+{
+    QStringList names;
+    for (const auto& aircraft : screen->aircraftList())
+        names << QString::fromStdString(aircraft->name);
+    return names;
+}
+
+void TestHostileCatalogue::hostileDefinitionIsReportedAndStoresNothing_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray tooDeep = nestedArrays(deep);
+    QTest::newRow("nested 100000 deep") << tooDeep << QStringLiteral("Erreur : Document JSON trop imbriqué (plus de 64 niveaux)");
+    QTest::newRow("a member nested 100000 deep") << definition("Deep", "\"notes\":" + tooDeep)
+                                                 << QStringLiteral("Erreur : Document JSON trop imbriqué (plus de 64 niveaux)");
+    QByteArray big = "[\"" + QByteArray(fiftyMegabytes, 'x') + "\"]";
+    QTest::newRow("50 MB body") << big << QStringLiteral("Erreur : Réponse trop volumineuse (plus de 16 Mo)");
+    const QByteArray whole = definition("Cut");
+    QTest::newRow("cut in the middle") << whole.left(whole.size() / 2)
+                                       << QStringLiteral("Erreur : ") + readerDescription(whole.left(whole.size() / 2));
+    QTest::newRow("invalid UTF-8") << definition("Caf\xC3\x28")
+                                   << QStringLiteral("Erreur : Texte invalide pour le jeu de caractères UTF-8");
+    QTest::newRow("1e400") << definition("Huge", "\"defaultMass\":1e400")
+                           << QStringLiteral("Erreur : [json.exception.out_of_range.406] number overflow parsing '1e400'");
+    const QByteArray notANumber = definition("NaN", "\"grassFactor\":NaN");
+    QTest::newRow("NaN") << notANumber << QStringLiteral("Erreur : ") + readerDescription(notANumber);
+    QTest::newRow("a key Infinity")
+        << QByteArray(R"({"name":"Inf","takeoffTable":{"Infinity":{"0":{"700":{"roll":1,"distance":2}}}},"landing":{}})")
+        << QStringLiteral("Erreur : Définition d'avion invalide : \"takeoffTable\" > \"Infinity\" : "
+                          "la clé d'altitude n'est pas un nombre décimal fini");
+}
+
+void TestHostileCatalogue::hostileDefinitionIsReportedAndStoresNothing()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    server->setJson(filesPath + QStringLiteral("plane.json"), body);
+
+    awaitTask(screen->catalogueClient()._downloadAircraft(QStringLiteral("plane.json")));
+
+    QCOMPARE(shownMessage(), expected);
+    QCOMPARE(loadedNames(), QStringList{QStringLiteral("Alpha")});
+    QCOMPARE(awaitTask(StorageService().getAircrafts()).size(), std::size_t{1});
+    QVERIFY(app->isVisible());
+}
+
+void TestHostileCatalogue::aBadTransferIsReported_data()
+{
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<QString>("described");  // empty: the network layer's own description
+
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    const QByteArray half = definition("Cut").left(100);
+    QTest::newRow("cut in the middle") << head + "Content-Length: 1000\r\n\r\n" + half << QString();
+    // Without a length the size shows only as the body arrives.
+    QTest::newRow("20 MB without a length")
+        << head + "Connection: close\r\n\r\n[\"" + QByteArray(20 * 1024 * 1024, 'x') + "\"]"
+        << QStringLiteral("Réponse trop volumineuse (plus de 16 Mo)");
+}
+
+void TestHostileCatalogue::aBadTransferIsReported()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(QString, described);
+    RawHttpServer raw(response);
+    QVERIFY(raw.isListening());
+    screen->setCatalogueAddresses({raw.url(QStringLiteral("/listing")), raw.url(QStringLiteral("/files/"))});
+
+    awaitTask(screen->catalogueClient()._downloadAircraft(QStringLiteral("plane.json")));
+    QVERIFY2(shownMessage().startsWith(QStringLiteral("Erreur : ")) && shownMessage().size() > 9,
+             qPrintable(shownMessage()));
+    if (!described.isEmpty())
+        QCOMPARE(shownMessage(), QStringLiteral("Erreur : ") + described);
+    QCOMPARE(loadedNames(), QStringList{QStringLiteral("Alpha")});
+
+    QCOMPARE(awaitTask(screen->catalogueClient()._getOnlineCatalog()), QStringList{});
+    QCOMPARE(consoleLines.size(), 1);
+    QVERIFY2(consoleLines.first().startsWith(consolePrefix), qPrintable(consoleLines.first()));
+    if (!described.isEmpty())
+        QCOMPARE(consoleLines.first(), consolePrefix + described);
+}
+
+void TestHostileCatalogue::hostileListingGivesTheEmptyList_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("described");
+
+    const QString tooDeep = QStringLiteral("Document JSON trop imbriqué (plus de 64 niveaux)");
+    QTest::newRow("nested 100000 deep") << nestedArrays(deep) << tooDeep;
+    // A name that is not text is written out to be tested: the deep one never gets that far.
+    QTest::newRow("a name nested 100000 deep") << R"([{"type":"file","name":)" + nestedArrays(deep) + "}]" << tooDeep;
+    QTest::newRow("50 MB body") << "{\"x\":\"" + QByteArray(fiftyMegabytes, 'x') + "\"}"
+                                << QStringLiteral("Réponse trop volumineuse (plus de 16 Mo)");
+    QTest::newRow("invalid UTF-8") << QByteArray("[{\"type\":\"file\",\"name\":\"\xC3\x28.json\"}]")
+                                   << QStringLiteral("Texte invalide pour le jeu de caractères UTF-8");
+    const QByteArray cut = R"([{"type":"file","name":"a.json"},{"type":"fi)";
+    QTest::newRow("cut in the middle") << cut << readerDescription(cut);
+}
+
+void TestHostileCatalogue::hostileListingGivesTheEmptyList()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, described);
+    server->setJson(listingPath, body);
+
+    QCOMPARE(awaitTask(screen->catalogueClient()._getOnlineCatalog()), QStringList{});
+    QCOMPARE(consoleLines, QStringList{consolePrefix + described});
+}
+
+void TestHostileCatalogue::aListingOfTenThousandFilesCanBeUsed()
+{
+    // Entries as the hosting service writes them, every member included: about 9 MB in all.
+    constexpr int count = 10000;
+    const QByteArray site = "https://api.github.com/repos/avelko-app/avelko-app.github.io";
+    QByteArray listing = "[";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "plane_" + QByteArray::number(i) + ".json";
+        const QByteArray path = "assets/avelko/" + name;
+        const QByteArray sha = QByteArray::number(0x5eed0000 + i, 16).repeated(5);
+        const QByteArray self = site + "/contents/" + path + "?ref=main";
+        const QByteArray html = "https://github.com/avelko-app/avelko-app.github.io/blob/main/" + path;
+        const QByteArray git = site + "/git/blobs/" + sha;
+        listing += (i ? "," : "") + QByteArray(R"({"name":")") + name + R"(","path":")" + path + R"(","sha":")" + sha
+                   + R"(","size":4777,"url":")" + self + R"(","html_url":")" + html + R"(","git_url":")" + git
+                   + R"(","download_url":"https://raw.githubusercontent.com/avelko-app/avelko-app.github.io/main/)"
+                   + path + R"(","type":"file","_links":{"self":")" + self + R"(","git":")" + git + R"(","html":")"
+                   + html + R"("}})";
+    }
+    listing += "]";
+    server->setJson(listingPath, listing);
+    server->setJson(filesPath + QStringLiteral("plane_%1.json").arg(count - 1), definition("Last"));
+
+    screen->_showDownloadDialog({});
+    auto* dialog = app->findChild<QDialog*>(QStringLiteral("downloadDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->findChild<QWidget*>(QStringLiteral("catalogueList")));
+    const QList<QAbstractButton*> rows = dialog->findChildren<QAbstractButton*>(QStringLiteral("catalogueRow"));
+    QCOMPARE(rows.size(), count);
+    QCOMPARE(rows.first()->text(), QStringLiteral("PLANE 0"));
+    QCOMPARE(rows.last()->text(), QStringLiteral("PLANE 9999"));
+
+    rows.last()->click();
+    QTRY_COMPARE(shownMessage(), QStringLiteral("Avion Last ajouté !"));
+    QCOMPARE(loadedNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Last")}));
+}
+
+QTEST_MAIN(TestHostileCatalogue)
+#include "test_hostile_catalogue.moc"

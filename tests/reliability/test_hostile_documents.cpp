@@ -1,0 +1,159 @@
+// Hostile aircraft definitions, read the way the catalogue and the store read them: the JSON text
+// parsed with its depth limit, then the definition built. Each one fails with a readable error;
+// none crashes, and none is half read.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "json_document.h"
+#include "performance_logic.h"
+
+namespace avelko {
+namespace {
+
+std::string nested(int depth, char open, char close, const std::string& inside = {})
+{
+    return std::string(static_cast<std::size_t>(depth), open) + inside + std::string(static_cast<std::size_t>(depth), close);
+}
+
+std::string nestedObjects(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "{\"a\":";
+    text += "0";
+    text += std::string(static_cast<std::size_t>(depth), '}');
+    return text;
+}
+
+std::string catalogueFile(const char* name)
+{
+    std::ifstream in(std::string(AVELKO_CATALOGUE_FOLDER) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A sound coefficient definition with one member replaced by raw JSON text.
+std::string definitionWith(const std::string& member, const std::string& rawValue)
+{
+    return R"({"name":"X","takeoffTable":{"0":{"0":{"700":{"roll":1,"distance":2}}}},"landing":{},")" + member
+           + "\":" + rawValue + "}";
+}
+
+enum class Refusal { tooDeep, malformedText, numberTooLarge, badDefinition };
+
+struct HostileCase {
+    const char* what;
+    std::function<std::string()> text;
+    Refusal refusal;
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.what; }
+
+class HostileDefinition : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileDefinition, IsRefusedWithAReadableError)
+{
+    const std::string text = GetParam().text();
+    std::unique_ptr<Aircraft> aircraft;
+    try {
+        aircraft = Aircraft::fromJson(parseJsonDocument(text));
+        FAIL() << "read as " << aircraft->name;
+    } catch (const JsonDepthError& error) {
+        EXPECT_EQ(GetParam().refusal, Refusal::tooDeep);
+        EXPECT_STREQ(error.what(), "Document JSON trop imbriqué (plus de 64 niveaux)");
+    } catch (const Json::parse_error& error) {
+        EXPECT_EQ(GetParam().refusal, Refusal::malformedText) << error.what();
+    } catch (const Json::out_of_range& error) {
+        EXPECT_EQ(GetParam().refusal, Refusal::numberTooLarge) << error.what();
+        EXPECT_NE(std::string(error.what()).find("number overflow"), std::string::npos) << error.what();
+    } catch (const DefinitionError& error) {
+        EXPECT_EQ(GetParam().refusal, Refusal::badDefinition) << error.what();
+        EXPECT_NE(std::string(error.what()), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reliability, HostileDefinition,
+    testing::Values(
+        HostileCase{"arrays nested 100000 deep", [] { return nested(100000, '[', ']'); }, Refusal::tooDeep},
+        HostileCase{"objects nested 100000 deep", [] { return nestedObjects(100000); }, Refusal::tooDeep},
+        HostileCase{"a deep member of a sound definition",
+                    [] { return definitionWith("notes", nested(100000, '[', ']')); }, Refusal::tooDeep},
+        HostileCase{"a definition cut in the middle",
+                    [] {
+                        const std::string whole = catalogueFile("pelican_p4.json");
+                        return whole.substr(0, whole.size() / 2);
+                    },
+                    Refusal::malformedText},
+        HostileCase{"invalid UTF-8 in the name", [] { return std::string("{\"name\":\"Avion \xC3\x28\"}"); },
+                    Refusal::malformedText},
+        HostileCase{"a lone surrogate escape", [] { return std::string(R"({"name":"\udc00"})"); },
+                    Refusal::malformedText},
+        HostileCase{"NaN as a number", [] { return definitionWith("defaultMass", "NaN"); }, Refusal::malformedText},
+        HostileCase{"Infinity as a number", [] { return definitionWith("grassFactor", "Infinity"); },
+                    Refusal::malformedText},
+        HostileCase{"1e400 as a mass", [] { return definitionWith("defaultMass", "1e400"); },
+                    Refusal::numberTooLarge},
+        HostileCase{"-1e400 as a figure",
+                    [] {
+                        return std::string(
+                            R"({"name":"X","takeoffTable":{"0":{"0":{"700":{"roll":-1e400,"distance":2}}}},"landing":{}})");
+                    },
+                    Refusal::numberTooLarge},
+        HostileCase{"1e400 as a table key",
+                    [] {
+                        return std::string(
+                            R"({"name":"X","takeoffTable":{"1e400":{"0":{"700":{"roll":1,"distance":2}}}},"landing":{}})");
+                    },
+                    Refusal::badDefinition},
+        HostileCase{"Infinity as a table key",
+                    [] {
+                        return std::string(
+                            R"({"name":"X","takeoffTable":{"Infinity":{"0":{"700":{"roll":1,"distance":2}}}},"landing":{}})");
+                    },
+                    Refusal::badDefinition},
+        HostileCase{"NaN as a mass key",
+                    [] {
+                        return std::string(
+                            R"({"name":"X","takeoffTable":{"0":{"0":{"NaN":{"roll":1,"distance":2}}}},"landing":{}})");
+                    },
+                    Refusal::badDefinition}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(JsonDepthLimit, AcceptsSixtyFourLevelsAndRefusesSixtyFive)
+{
+    EXPECT_NO_THROW(parseJsonDocument(nested(maxJsonDepth, '[', ']')));
+    EXPECT_NO_THROW(parseJsonDocument(nestedObjects(maxJsonDepth)));
+    EXPECT_THROW(parseJsonDocument(nested(maxJsonDepth + 1, '[', ']')), JsonDepthError);
+    EXPECT_THROW(parseJsonDocument(nestedObjects(maxJsonDepth + 1)), JsonDepthError);
+}
+
+TEST(JsonDepthLimit, ReadsWhatThePlainReaderReads)
+{
+    std::vector<std::string> texts = {R"({"b":1,"a":[true,null,-0.0,1e-320,18446744073709551615,-3],"b":{"c":"\u00e9"}})",
+                                      "  [1, \"deux\", {}, []]  ", "\"seul\"", "12.5"};
+    for (const char* name : {"alcyon_al120.json", "colibri_c150.json", "pelican_p4.json", "wt9_lsa.json", "wt9_ulm.json"}) {
+        texts.push_back(catalogueFile(name));
+        ASSERT_FALSE(texts.back().empty()) << name;
+    }
+    for (const std::string& text : texts) {
+        const Json read = parseJsonDocument(text);
+        EXPECT_EQ(read, Json::parse(text)) << text.substr(0, 80);
+        EXPECT_EQ(read.dump(), Json::parse(text).dump()) << text.substr(0, 80);
+    }
+}
+
+TEST(JsonDepthLimit, RefusesTrailingTextLikeThePlainReader)
+{
+    EXPECT_THROW(parseJsonDocument("{} {}"), Json::parse_error);
+    EXPECT_THROW(parseJsonDocument(""), Json::parse_error);
+}
+
+}  // namespace
+}  // namespace avelko

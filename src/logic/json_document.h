@@ -21,8 +21,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// @brief Parses a whole JSON document (UTF-8). Throws the JSON reader's parse_error on malformed
-/// text and JsonDepthError, with a French message, on a document nested too deeply.
+/// @brief Parses a whole JSON document (UTF-8) into the same value as Json::parse. Throws what
+/// Json::parse throws (parse_error on malformed text, out_of_range on a number too large for a
+/// double) and JsonDepthError, with a French message, on a document nested too deeply.
 Json parseJsonDocument(std::string_view text);
 
 }  // namespace avelko

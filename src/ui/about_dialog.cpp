@@ -16,11 +16,10 @@ namespace {
 const QString publisherLine = QStringLiteral("© 2026 Avelko");
 }  // namespace
 
-AboutDialog::AboutDialog(QWidget* parent, const ApplicationInfo& info) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget* parent, const ApplicationInfo& info)
+    : AppDialog(parent, QStringLiteral("À propos"))
 {
     setObjectName(QStringLiteral("aboutDialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("À propos"));
 
     // The link's colour is fixed; the rest takes the theme's body colour from the palette.
     const QString html =
@@ -51,10 +50,9 @@ AboutDialog::AboutDialog(QWidget* parent, const ApplicationInfo& info) : QDialog
     buttons->addStretch();
     buttons->addWidget(closeButton);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(20);
+    QVBoxLayout* layout = contentLayout();
     layout->addWidget(body);
+    layout->addSpacing(12);
     layout->addLayout(buttons);
     setMinimumWidth(320);
 }

@@ -1,7 +1,7 @@
 #pragma once
 /// @file The about dialog: name and version, what the application does, and the support link.
 
-#include <QDialog>
+#include "app_dialog.h"
 
 #include "desktop_services.h"
 
@@ -9,7 +9,7 @@ namespace avelko {
 
 /// @brief One block of text and "Fermer"; the support link opens the suggestions page in the
 /// browser and leaves the dialog open. Deletes itself when closed.
-class AboutDialog : public QDialog {
+class AboutDialog : public AppDialog {
     Q_OBJECT
 public:
     AboutDialog(QWidget* parent, const ApplicationInfo& info);

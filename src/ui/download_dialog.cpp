@@ -93,11 +93,9 @@ QCoro::Task<> downloadThenNotify(QPointer<PerformanceCalculator> screen, QString
 
 DownloadDialog::DownloadDialog(QWidget* parent, PerformanceCalculator* screen,
                                std::function<void()> onDownloadFinished)
-    : QDialog(parent), screen(screen), onDownloadFinished(std::move(onDownloadFinished))
+    : AppDialog(parent, QString()), screen(screen), onDownloadFinished(std::move(onDownloadFinished))
 {
     setObjectName(QStringLiteral("downloadDialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
 
     content = new QWidget;
     content->setObjectName(QStringLiteral("catalogueLoading"));
@@ -112,9 +110,7 @@ DownloadDialog::DownloadDialog(QWidget* parent, PerformanceCalculator* screen,
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     column->addWidget(text, 0, Qt::AlignHCenter);
 
-    layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(16);
+    layout = contentLayout();
     layout->addWidget(content);
 
     runDetached(readCatalogue());
@@ -143,7 +139,7 @@ QCoro::Task<> DownloadDialog::readCatalogue()
 
 void DownloadDialog::showCatalogue(const QStringList& fileNames)
 {
-    setWindowTitle(QStringLiteral("Télécharger un avion"));
+    setTitle(QStringLiteral("Télécharger un avion"));
     layout->removeWidget(content);
     content->deleteLater();
 
@@ -173,6 +169,9 @@ void DownloadDialog::showCatalogue(const QStringList& fileNames)
         list->setFrameShape(QFrame::NoFrame);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setWidget(rows);
+        // On the dialog's own surface rather than the window's background.
+        list->viewport()->setBackgroundRole(QPalette::Base);
+        rows->setBackgroundRole(QPalette::Base);
         content = list;
     }
     layout->addWidget(content, 1);
@@ -185,6 +184,9 @@ void DownloadDialog::showCatalogue(const QStringList& fileNames)
     buttons->addStretch();
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
+    // The reading state had nothing to focus: the keyboard starts on the first row, or on "Fermer".
+    QWidget* first = content->findChild<QAbstractButton*>();
+    (first ? first : closeButton)->setFocus();
 
     // As wide as a dialog may be in the window, and never taller than it.
     const QWidget* window = screen ? screen->window() : parentWidget()->window();
@@ -193,9 +195,8 @@ void DownloadDialog::showCatalogue(const QStringList& fileNames)
     setMaximumHeight(maximumHeight);
     if (auto* list = qobject_cast<QScrollArea*>(content)) {
         // A scroll area asks for little room by itself: give it the rows, up to what the window
-        // leaves once the margins and the button row are counted.
-        const int chrome = layout->contentsMargins().top() + layout->contentsMargins().bottom()
-                           + 2 * layout->spacing() + buttons->sizeHint().height();
+        // leaves once the headline, the margins and the button row are counted.
+        const int chrome = layout->sizeHint().height() - list->sizeHint().height();
         list->setMinimumHeight(qMin(list->widget()->sizeHint().height(), maximumHeight - chrome));
     }
     adjustSize();

@@ -4,10 +4,11 @@
 
 #include <functional>
 
-#include <QDialog>
 #include <QPointer>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
+
+#include "app_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -20,7 +21,7 @@ class PerformanceCalculator;
 /// @brief Shows a spinner while the catalogue is read, then the list (or the empty text).
 /// A click on a row closes the dialog and downloads that file; the dialog deletes itself when
 /// closed, and a reading that ends after that is dropped.
-class DownloadDialog : public QDialog {
+class DownloadDialog : public AppDialog {
     Q_OBJECT
 public:
     /// @param parent the dialog this one stands over (or the screen itself)

@@ -48,10 +48,8 @@ QPushButton* actionButton(const QString& text, const QString& objectName)
 /// The yes/no question asked before an aircraft is deleted; emits accepted() on "Supprimer".
 QDialog* makeDeleteConfirmation(QWidget* parent, const QString& aircraftName, const QColor& red)
 {
-    auto* dialog = new QDialog(parent);
+    auto* dialog = new AppDialog(parent, QStringLiteral("Supprimer l'avion ?"));
     dialog->setObjectName(QStringLiteral("deleteConfirmation"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Supprimer l'avion ?"));
 
     auto* text = new QLabel(QStringLiteral("Voulez-vous vraiment supprimer l'avion \"") + aircraftName
                             + QStringLiteral("\" de la mémoire locale ?"));
@@ -72,10 +70,9 @@ QDialog* makeDeleteConfirmation(QWidget* parent, const QString& aircraftName, co
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
 
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(20);
+    QVBoxLayout* layout = dialog->contentLayout();
     layout->addWidget(text);
+    layout->addSpacing(12);
     layout->addLayout(buttons);
     dialog->setMinimumWidth(300);
     return dialog;
@@ -83,11 +80,10 @@ QDialog* makeDeleteConfirmation(QWidget* parent, const QString& aircraftName, co
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(PerformanceCalculator* screen) : QDialog(screen), screen(screen)
+SettingsDialog::SettingsDialog(PerformanceCalculator* screen)
+    : AppDialog(screen, QStringLiteral("Paramètres")), screen(screen)
 {
     setObjectName(QStringLiteral("settingsDialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Paramètres"));
 
     aircraftBox = dropDown(QStringLiteral("aircraftBox"));
     aircraftBox->setMinimumWidth(240);
@@ -133,9 +129,7 @@ SettingsDialog::SettingsDialog(PerformanceCalculator* screen) : QDialog(screen),
     buttons->addStretch();
     buttons->addWidget(closeButton);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(metrics::spacing);
+    QVBoxLayout* layout = contentLayout();
     layout->setSizeConstraint(QLayout::SetFixedSize);  // no taller than the content
     layout->addWidget(boldLabel(QStringLiteral("Sélectionner un avion :")));
     layout->addLayout(aircraftRow);
@@ -195,7 +189,7 @@ void SettingsDialog::refresh(const std::function<void()>& action)
 
 void SettingsDialog::changeEvent(QEvent* event)
 {
-    QDialog::changeEvent(event);
+    AppDialog::changeEvent(event);
     // The theme may also change under the dialog (the stored one arriving at start).
     if (event->type() == QEvent::PaletteChange && deleteButton && downloadButton)
         updateIcons();

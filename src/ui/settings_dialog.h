@@ -3,9 +3,10 @@
 
 #include <functional>
 
-#include <QDialog>
 #include <QPointer>
 #include <qcoro/qcorotask.h>
+
+#include "app_dialog.h"
 
 class QComboBox;
 class QPushButton;
@@ -17,7 +18,7 @@ class PerformanceCalculator;
 
 /// @brief Reads and changes the calculator screen's state; every change is stored and applied at
 /// once, so the dialog only closes. Parented to the screen; deletes itself when closed.
-class SettingsDialog : public QDialog {
+class SettingsDialog : public AppDialog {
     Q_OBJECT
 public:
     explicit SettingsDialog(PerformanceCalculator* screen);

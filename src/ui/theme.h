@@ -61,6 +61,7 @@ inline constexpr double body = 10.5;
 inline constexpr double caption = 9.0;  ///< the atmosphere line, field labels
 inline constexpr double field = 12.0;  ///< the text typed in a field
 inline constexpr double title = 15.0;  ///< the title bar
+inline constexpr double dialogTitle = 13.5;  ///< the headline of a dialog
 }  // namespace textSize
 
 /// @brief Factor of the large-text mode, applied below the title bar only.

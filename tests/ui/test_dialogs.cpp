@@ -89,10 +89,12 @@ void SettingsDialogTest::showsTheStateOfTheScreen()
     QVERIFY(dialog);
     QVERIFY(dialog->isModal());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Paramètres"));
+    QCOMPARE(WindowFixture::shownTitle(dialog), QStringLiteral("Paramètres"));
+    QVERIFY(window.isCentredOverWindow(dialog));
 
     QStringList boldLabels;
     for (const QLabel* label : dialog->findChildren<QLabel*>())
-        if (label->font().bold())
+        if (label->font().bold() && label->objectName() != QLatin1String("dialogTitle"))
             boldLabels << label->text();
     QCOMPARE(boldLabels, QStringList({QStringLiteral("Sélectionner un avion :"),
                                       QStringLiteral("Niveau du pilote :"), QStringLiteral("Thème :")}));
@@ -297,6 +299,7 @@ void SettingsDialogTest::deleteAsksFirst()
     QVERIFY(confirmation->isModal());
     QCOMPARE(confirmation->parentWidget(), dialog);  // stands over the settings dialog
     QCOMPARE(confirmation->windowTitle(), QStringLiteral("Supprimer l'avion ?"));
+    QCOMPARE(WindowFixture::shownTitle(confirmation), QStringLiteral("Supprimer l'avion ?"));
     QCOMPARE(confirmation->findChild<QLabel*>(QStringLiteral("deleteQuestion"))->text(),
              QStringLiteral("Voulez-vous vraiment supprimer l'avion \"Bravo\" de la mémoire locale ?"));
     auto* cancel = confirmation->findChild<QPushButton*>(QStringLiteral("cancelButton"));

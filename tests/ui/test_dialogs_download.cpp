@@ -104,6 +104,7 @@ void DownloadDialogTest::readsListsAndDownloadsIntoTheOpenSettings()
     // Reading: no title, no button, a spinner over the text.
     QTRY_COMPARE(window.server->requests().size(), 1);
     QVERIFY(dialog->windowTitle().isEmpty());
+    QVERIFY(WindowFixture::shownTitle(dialog).isEmpty());
     QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("catalogueSpinner"))->isVisible());
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("catalogueLoadingText"))->text(),
              QStringLiteral("Lecture du catalogue..."));
@@ -111,8 +112,12 @@ void DownloadDialogTest::readsListsAndDownloadsIntoTheOpenSettings()
 
     window.server->setHolding(false);
     QTRY_COMPARE(dialog->windowTitle(), QStringLiteral("Télécharger un avion"));
+    QCOMPARE(WindowFixture::shownTitle(dialog), QStringLiteral("Télécharger un avion"));
+    // It grew from the small reading state and still stands in the middle of the window.
+    QTRY_VERIFY(window.isCentredOverWindow(dialog));
     const QList<QAbstractButton*> rows = dialog->findChildren<QAbstractButton*>(QStringLiteral("catalogueRow"));
     QCOMPARE(texts(rows), QStringList({QStringLiteral("DELTA D1"), QStringLiteral("ECHO E2")}));
+    QCOMPARE(dialog->focusWidget(), rows.first());  // reachable from the keyboard at once
     for (const QAbstractButton* each : rows)
         QVERIFY(!each->icon().isNull());
     QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("closeButton"))->text(), QStringLiteral("Fermer"));

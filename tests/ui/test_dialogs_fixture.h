@@ -171,6 +171,20 @@ public:
         return shown;
     }
 
+    /// The headline a dialog shows at its top, or nothing while it shows none.
+    static QString shownTitle(const QDialog* dialog)
+    {
+        const auto* headline = dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"));
+        return headline && headline->isVisible() ? headline->text() : QString();
+    }
+
+    /// Whether the dialog stands in the middle of the window (within a pixel of rounding).
+    bool isCentredOverWindow(const QDialog* dialog) const
+    {
+        const QPoint offset = dialog->frameGeometry().center() - app->window()->frameGeometry().center();
+        return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
+    }
+
     QString messageText() const { return app->findChild<QLabel*>(QStringLiteral("messageText"))->text(); }
     bool isMessageShown() const { return app->findChild<QWidget*>(QStringLiteral("messageBar"))->isVisible(); }
 

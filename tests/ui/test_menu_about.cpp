@@ -112,6 +112,7 @@ void AboutDialogTest::showsNameVersionAndSupportLink()
     QVERIFY(dialog);
     QVERIFY(dialog->isModal());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("À propos"));
+    QCOMPARE(WindowFixture::shownTitle(dialog), QStringLiteral("À propos"));
 
     auto* text = dialog->findChild<QLabel*>(QStringLiteral("aboutText"));
     QTextDocument document;

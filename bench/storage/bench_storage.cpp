@@ -11,8 +11,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <qcoro/qcorotask.h>
 
+#include "await_task.h"
 #include "database.h"
 #include "performance_logic.h"
 #include "storage_service.h"
@@ -23,6 +23,7 @@ namespace {
 using avelko::Aircraft;
 using avelko::AircraftList;
 using avelko::Json;
+using avelko::testing::awaitTask;
 
 // 10 altitudes x 7 deviations x 4 masses, with figures that are not round numbers.
 Json performanceTable(int seed, double scale) {
@@ -93,12 +94,12 @@ void useDatabaseWith(int count) {
     avelko::testing::resetStorage(directory->path());
     if (fill) {
         const avelko::StorageService service;
-        auto connection = QCoro::waitFor(service.database());
-        QCoro::waitFor(connection->execute("BEGIN"));
+        auto connection = awaitTask(service.database());
+        awaitTask(connection->execute("BEGIN"));
         for (const auto& text : storedTexts(count)) {
-            QCoro::waitFor(service.saveAircraft(*Aircraft::fromJson(Json::parse(text))));
+            awaitTask(service.saveAircraft(*Aircraft::fromJson(Json::parse(text))));
         }
-        QCoro::waitFor(connection->execute("COMMIT"));
+        awaitTask(connection->execute("COMMIT"));
     }
 }
 
@@ -114,12 +115,12 @@ void getAircrafts(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     useDatabaseWith(count);
     const avelko::StorageService service;
-    if (QCoro::waitFor(service.getAircrafts()).size() != static_cast<std::size_t>(count)) {
+    if (awaitTask(service.getAircrafts()).size() != static_cast<std::size_t>(count)) {
         state.SkipWithError("the database does not hold the expected aircraft");
         return;
     }
     for (auto _ : state) {
-        AircraftList aircrafts = QCoro::waitFor(service.getAircrafts());
+        AircraftList aircrafts = awaitTask(service.getAircrafts());
         benchmark::DoNotOptimize(aircrafts.data());
     }
 }
@@ -128,9 +129,9 @@ void getAircrafts(benchmark::State& state) {
 void readRows(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     useDatabaseWith(count);
-    const auto connection = QCoro::waitFor(avelko::StorageService().database());
+    const auto connection = awaitTask(avelko::StorageService().database());
     for (auto _ : state) {
-        avelko::QueryResult rows = QCoro::waitFor(connection->query("SELECT * FROM aircrafts"));
+        avelko::QueryResult rows = awaitTask(connection->query("SELECT * FROM aircrafts"));
         benchmark::DoNotOptimize(rows.rows.data());
     }
 }

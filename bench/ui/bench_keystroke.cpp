@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -23,10 +24,9 @@
 #include <QVBoxLayout>
 
 #include "avelko_app.h"
-#include "await_task.h"
 #include "performance_calculator.h"
 #include "plane_result_view.h"
-#include "storage_service.h"
+#include "stored_aircraft.h"
 #include "temporary_working_directory.h"
 #include "theme.h"
 
@@ -112,6 +112,18 @@ Json fixtureDocument()
     })");
 }
 
+// The application over the store, shown, once its screen has loaded or ten seconds have passed.
+std::unique_ptr<AvelkoApp> startApp()
+{
+    auto app = std::make_unique<AvelkoApp>();
+    app->resize(windowWidth, windowHeight);
+    show(*app);
+    const QDeadlineTimer deadline(10000);
+    while (app->calculator()->isLoading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return app;
+}
+
 void BM_FloorLabelWindow(benchmark::State& state)
 {
     const auto mode = static_cast<Mode>(state.range(0));
@@ -171,25 +183,18 @@ void BM_AltitudeKeystroke(benchmark::State& state)
 {
     const auto mode = static_cast<Mode>(state.range(0));
     testing::TemporaryWorkingDirectory directory;
-    const std::unique_ptr<Aircraft> aircraft = Aircraft::fromJson(fixtureDocument());
-    testing::awaitTask(StorageService().saveAircraft(*aircraft));
+    testing::storeAircraft(fixtureDocument());
 
-    AvelkoApp app;
-    app.resize(windowWidth, windowHeight);
-    show(app);
-    PerformanceCalculator* calculator = app.calculator();
-    const QDeadlineTimer deadline(10000);
-    while (calculator->isLoading() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    auto* altitude = app.findChild<QLineEdit*>(QStringLiteral("altitudeField"));
-    if (calculator->isLoading() || !altitude || !app.findChild<PlaneResultView*>()) {
+    const auto app = startApp();
+    auto* altitude = app->findChild<QLineEdit*>(QStringLiteral("altitudeField"));
+    if (app->calculator()->isLoading() || !altitude || !app->findChild<PlaneResultView*>()) {
         state.SkipWithError("the calculator screen did not load");
         return;
     }
     altitude->setFocus();
     altitude->setText(QStringLiteral("150"));
     altitude->end(false);
-    showChanges(app, full);
+    showChanges(*app, full);
 
     Stopwatch watch;
     int keystroke = 0;
@@ -200,7 +205,7 @@ void BM_AltitudeKeystroke(benchmark::State& state)
             QTest::keyClick(altitude, '0');
         else
             QTest::keyClick(altitude, Qt::Key_Backspace);
-        showChanges(app, mode);
+        showChanges(*app, mode);
         watch.stop();
         ++keystroke;
     }
@@ -212,19 +217,14 @@ void BM_AltitudeKeystroke(benchmark::State& state)
 void BM_WindowRepaintOnly(benchmark::State& state)
 {
     testing::TemporaryWorkingDirectory directory;
-    testing::awaitTask(StorageService().saveAircraft(*Aircraft::fromJson(fixtureDocument())));
-    AvelkoApp app;
-    app.resize(windowWidth, windowHeight);
-    show(app);
-    const QDeadlineTimer deadline(10000);
-    while (app.calculator()->isLoading() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    showChanges(app, full);
+    testing::storeAircraft(fixtureDocument());
+    const auto app = startApp();
+    showChanges(*app, full);
 
     Stopwatch watch;
     for (auto _ : state) {
         watch.start();
-        showChanges(app, full);
+        showChanges(*app, full);
         watch.stop();
     }
     report(state, watch, false);

@@ -11,7 +11,10 @@
 
 #include "await_task.h"
 #include "catalogue_client.h"
+#include "catalogue_paths.h"
+#include "console_capture.h"
 #include "loopback_http_server.h"
+#include "stored_aircraft.h"
 #include "temporary_working_directory.h"
 
 using avelko::Aircraft;
@@ -20,26 +23,18 @@ using avelko::CatalogueClient;
 using avelko::Json;
 using avelko::StorageService;
 using avelko::testing::awaitTask;
+using avelko::testing::consolePrefix;
+using avelko::testing::filesPath;
+using avelko::testing::listingPath;
 using avelko::testing::LoopbackHttpServer;
+using avelko::testing::namesOf;
+using avelko::testing::storedNames;
 using avelko::testing::TemporaryWorkingDirectory;
 using Response = LoopbackHttpServer::Response;
 
 namespace {
 
-const QString listingPath = QStringLiteral("/repos/owner/site/contents/assets/avelko");
-const QString filesPath = QStringLiteral("/assets/avelko/");
-const QString consolePrefix = QStringLiteral("Erreur lors de la lecture du catalogue en ligne : ");
-
-QStringList consoleLines;
-QtMessageHandler previousHandler = nullptr;
-
-void captureConsole(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        consoleLines.append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
+QStringList& consoleLines = avelko::testing::consoleLines();
 
 /// A small, valid coefficient-kind definition whose figures tell versions apart.
 Json definitionJson(const QString& name, double roll)
@@ -59,15 +54,6 @@ Json definitionJson(const QString& name, double roll)
 QByteArray definition(const QString& name, double roll = 100)
 {
     return QByteArray::fromStdString(definitionJson(name, roll).dump());
-}
-
-Response answer(int status, const QByteArray& contentType, const QByteArray& body)
-{
-    Response response;
-    response.status = status;
-    response.contentType = contentType;
-    response.body = body;
-    return response;
 }
 
 QString jsonReaderDescription(const QByteArray& text)
@@ -114,7 +100,6 @@ private slots:
 private:
     std::unique_ptr<CatalogueClient> makeClient(std::optional<CatalogueAddresses> addresses = {});
     QCoro::Task<> reloadScreen();
-    static QStringList storedNames();
 
     std::optional<TemporaryWorkingDirectory> workingDirectory;
     std::unique_ptr<LoopbackHttpServer> server;
@@ -133,12 +118,12 @@ void CatalogueClientTest::init()
     reloads.clear();
     screenPresent = true;
     consoleLines.clear();
-    previousHandler = qInstallMessageHandler(captureConsole);
+    avelko::testing::captureConsole();
 }
 
 void CatalogueClientTest::cleanup()
 {
-    qInstallMessageHandler(previousHandler);
+    avelko::testing::releaseConsole();
     server.reset();
     workingDirectory.reset();
 }
@@ -155,18 +140,7 @@ std::unique_ptr<CatalogueClient> CatalogueClientTest::makeClient(std::optional<C
 
 QCoro::Task<> CatalogueClientTest::reloadScreen()
 {
-    QStringList names;
-    for (const auto& aircraft : co_await StorageService{}.getAircrafts())
-        names.append(QString::fromStdString(aircraft->name));
-    reloads.append(names);
-}
-
-QStringList CatalogueClientTest::storedNames()
-{
-    QStringList names;
-    for (const auto& aircraft : awaitTask(StorageService{}.getAircrafts()))
-        names.append(QString::fromStdString(aircraft->name));
-    return names;
+    reloads.append(namesOf(co_await StorageService{}.getAircrafts()));
 }
 
 void CatalogueClientTest::listingKeepsDefinitionFilesInOrder_data()
@@ -228,7 +202,7 @@ void CatalogueClientTest::listingFailureGivesEmptyList()
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
     QFETCH(bool, consoleLine);
-    server->setResponse(listingPath, answer(status, contentType, body));
+    server->setResponse(listingPath, LoopbackHttpServer::makeResponse(status, contentType, body));
     const auto client = makeClient();
 
     QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{});
@@ -244,7 +218,7 @@ void CatalogueClientTest::listingFailureGivesEmptyList()
 
 void CatalogueClientTest::listingFollowsRedirects()
 {
-    Response moved = answer(301, "text/html", "moved");
+    Response moved = LoopbackHttpServer::makeResponse(301, "text/html", "moved");
     moved.headers.append({"Location", server->url(QStringLiteral("/new/listing")).toLatin1()});
     server->setResponse(listingPath, moved);
     server->setJson(QStringLiteral("/new/listing"), R"([{"type":"file","name":"a.json"}])");
@@ -345,7 +319,8 @@ void CatalogueClientTest::downloadFailureIsShownAndStoresNothing()
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
     QFETCH(QString, expected);
-    server->setResponse(filesPath + QStringLiteral("plane.json"), answer(status, contentType, body));
+    server->setResponse(filesPath + QStringLiteral("plane.json"),
+                        LoopbackHttpServer::makeResponse(status, contentType, body));
     const auto client = makeClient();
 
     awaitTask(client->_downloadAircraft(QStringLiteral("plane.json")));
@@ -381,10 +356,10 @@ void CatalogueClientTest::bodyIsDecodedByCharset()
     const auto encode = [sentAsLatin1](const QByteArray& utf8) {
         return sentAsLatin1 ? QString::fromUtf8(utf8).toLatin1() : utf8;
     };
-    server->setResponse(listingPath,
-                        answer(200, contentType, encode(R"([{"type":"file","name":"pélican.json"}])")));
-    server->setResponse(filesPath + QStringLiteral("p.json"),
-                        answer(200, contentType, encode(definition(QStringLiteral("Pélican Ülm")))));
+    const QByteArray listing = encode(R"([{"type":"file","name":"pélican.json"}])");
+    server->setResponse(listingPath, LoopbackHttpServer::makeResponse(200, contentType, listing));
+    const QByteArray file = encode(definition(QStringLiteral("Pélican Ülm")));
+    server->setResponse(filesPath + QStringLiteral("p.json"), LoopbackHttpServer::makeResponse(200, contentType, file));
     const auto client = makeClient();
 
     QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{QStringLiteral("pélican.json")});
@@ -463,7 +438,8 @@ void CatalogueClientTest::nothingIsShownOnceTheScreenIsGone()
 {
     QFETCH(int, status);
     QFETCH(QStringList, stored);
-    server->setResponse(filesPath + QStringLiteral("a.json"), answer(status, "application/json", definition(QStringLiteral("A"))));
+    server->setResponse(filesPath + QStringLiteral("a.json"),
+                        LoopbackHttpServer::makeResponse(status, "application/json", definition(QStringLiteral("A"))));
     server->setHolding(true);
     const auto client = makeClient();
 

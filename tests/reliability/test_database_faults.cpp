@@ -20,16 +20,19 @@
 #include "loopback_http_server.h"
 #include "performance_calculator.h"
 #include "storage_service.h"
+#include "stored_aircraft.h"
 #include "temporary_working_directory.h"
 
 using namespace avelko;
 using avelko::testing::awaitTask;
 using avelko::testing::LoopbackHttpServer;
+using avelko::testing::namesOf;
+using avelko::testing::storeAircraft;
 using avelko::testing::TemporaryWorkingDirectory;
 
 namespace {
 
-const QString databaseFile = QStringLiteral("databases/avelko.db");
+const QString databaseFile = TemporaryWorkingDirectory::relativeDatabaseFile();
 
 // A definition whose JSON text takes about `bytes` bytes: enough rows to need new pages.
 Json definition(const std::string& name, int masses = 1)
@@ -38,19 +41,6 @@ Json definition(const std::string& name, int masses = 1)
     for (int i = 0; i < masses; ++i)
         table["0"]["0"][std::to_string(400 + i)] = Json{{"roll", 100 + i}, {"distance", 200 + i}};
     return Json{{"name", name}, {"type", "coeff"}, {"takeoffTable", table}, {"landing", table}};
-}
-
-void store(const StorageService& storage, const Json& document)
-{
-    awaitTask(storage.saveAircraft(*Aircraft::fromJson(document)));
-}
-
-QStringList namesOf(const AircraftList& aircrafts)
-{
-    QStringList names;
-    for (const auto& aircraft : aircrafts)
-        names << QString::fromStdString(aircraft->name);
-    return names;
 }
 
 // The file as another program sees it: sound, and holding these aircraft.
@@ -139,7 +129,7 @@ private slots:
     {
         QFETCH(bool, inPlace);
         TemporaryWorkingDirectory dir;
-        store(StorageService(), definition("Alpha"));
+        storeAircraft(definition("Alpha"));
         AvelkoApp app;
         app.resize(450, 800);
         app.show();
@@ -175,13 +165,13 @@ private slots:
     {
         TemporaryWorkingDirectory dir;
         const StorageService storage;
-        store(storage, definition("Alpha"));
+        storeAircraft(definition("Alpha"));
         awaitTask(storage.setPilotLevel(QStringLiteral("Débutant")));
         QVERIFY(QFile::remove(dir.filePath(databaseFile)));
 
         // Still working, on a file that has a name again.
         QCOMPARE(namesOf(awaitTask(storage.getAircrafts())), QStringList{QStringLiteral("Alpha")});
-        store(storage, definition("Bravo"));
+        storeAircraft(definition("Bravo"));
         awaitTask(storage.setSelectedAircraft(QStringLiteral("Bravo")));
         QVERIFY(QFileInfo::exists(dir.filePath(databaseFile)));
 
@@ -198,7 +188,7 @@ private slots:
     {
         TemporaryWorkingDirectory dir;
         const StorageService storage;
-        store(storage, definition("Alpha", 3));
+        storeAircraft(definition("Alpha", 3));
         // The connection may not grow the file any more: a full disk, as SQLite sees it.
         const auto connection = awaitTask(storage.database());
         const QueryResult pages = awaitTask(connection->query("PRAGMA page_count"));
@@ -206,7 +196,7 @@ private slots:
         awaitTask(connection->execute("PRAGMA max_page_count = " + std::to_string(pageCount)));
 
         try {
-            store(storage, definition("Bravo", 2000));
+            storeAircraft(definition("Bravo", 2000));
             QFAIL("a definition was stored on a full disk");
         } catch (const std::exception& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("database or disk is full"));

@@ -3,36 +3,32 @@
 // shows the usual "Erreur : " message and stores nothing, a listing gives the empty list and one
 // console line.
 
-#include <memory>
 #include <string>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "avelko_app.h"
 #include "await_task.h"
-#include "catalogue_client.h"
 #include "json_document.h"
-#include "loopback_http_server.h"
-#include "performance_calculator.h"
 #include "storage_service.h"
-#include "temporary_working_directory.h"
+#include "stored_aircraft.h"
+#include "window_fixture.h"
 
 using namespace avelko;
 using avelko::testing::awaitTask;
-using avelko::testing::LoopbackHttpServer;
-using avelko::testing::TemporaryWorkingDirectory;
-using Response = LoopbackHttpServer::Response;
+using avelko::testing::consolePrefix;
+using avelko::testing::filesPath;
+using avelko::testing::listingPath;
+using avelko::testing::WindowFixture;
 
 namespace {
 
-const QString listingPath = QStringLiteral("/repos/owner/site/contents/assets/avelko");
-const QString filesPath = QStringLiteral("/assets/avelko/");
-const QString consolePrefix = QStringLiteral("Erreur lors de la lecture du catalogue en ligne : ");
+QStringList& consoleLines = avelko::testing::consoleLines();
+
 constexpr int deep = 100000;
 constexpr qsizetype fiftyMegabytes = 50 * 1024 * 1024;
 
@@ -56,19 +52,6 @@ QString readerDescription(const QByteArray& text)
         return QString::fromUtf8(error.what());
     }
     return QStringLiteral("(read)");
-}
-
-QStringList consoleLines;
-QtMessageHandler previousHandler = nullptr;
-
-void captureConsole(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        consoleLines.append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
 }
 
 /// Answers every request with the given bytes, then closes the connection.
@@ -97,14 +80,14 @@ private:
 
 }  // namespace
 
-class TestHostileCatalogue : public QObject {
+class TestHostileCatalogue : public QObject, private WindowFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { previousHandler = qInstallMessageHandler(captureConsole); }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void initTestCase() { avelko::testing::captureConsole(); }
+    void cleanupTestCase() { avelko::testing::releaseConsole(); }
     void init();
-    void cleanup();
+    void cleanup() { finish(); }
 
     void hostileDefinitionIsReportedAndStoresNothing_data();
     void hostileDefinitionIsReportedAndStoresNothing();
@@ -115,44 +98,19 @@ private slots:
     void aListingOfTenThousandFilesCanBeUsed();
 
 private:
-    QString shownMessage() const { return app->findChild<QLabel*>(QStringLiteral("messageText"))->text(); }
-    QStringList loadedNames() const;
-
-    std::unique_ptr<TemporaryWorkingDirectory> directory;
-    std::unique_ptr<LoopbackHttpServer> server;
-    std::unique_ptr<AvelkoApp> app;
-    PerformanceCalculator* screen = nullptr;
+    QString shownMessage() const { return messageText(); }
+    QStringList loadedNames() const { return testing::namesOf(screen->aircraftList()); }
 };
 
 void TestHostileCatalogue::init()
 {
-    directory = std::make_unique<TemporaryWorkingDirectory>();
-    server = std::make_unique<LoopbackHttpServer>();
+    prepare();
     QVERIFY(server->isListening());
-    awaitTask(StorageService().saveAircraft(*Aircraft::fromJson(parseJsonDocument(definition("Alpha").toStdString()))));
-    app = std::make_unique<AvelkoApp>();
-    app->resize(450, 800);
-    app->show();
-    screen = app->calculator();
-    screen->setCatalogueAddresses({server->url(listingPath), server->url(filesPath)});
+    testing::storeAircraft(parseJsonDocument(definition("Alpha").toStdString()));
+    launch();
     QVERIFY(QTest::qWaitForWindowExposed(app.get()));
     QTRY_VERIFY(!screen->isLoading());
     consoleLines.clear();
-}
-
-void TestHostileCatalogue::cleanup()
-{
-    app.reset();
-    server.reset();
-    directory.reset();
-}
-
-QStringList TestHostileCatalogue::loadedNames() const
-{
-    QStringList names;
-    for (const auto& aircraft : screen->aircraftList())
-        names << QString::fromStdString(aircraft->name);
-    return names;
 }
 
 void TestHostileCatalogue::hostileDefinitionIsReportedAndStoresNothing_data()

@@ -68,7 +68,7 @@ private slots:
             QVERIFY2(!failed(*process), process->readAllStandardError().constData());
         }
 
-        const QString path = dir.filePath(QStringLiteral("databases/avelko.db"));
+        const QString path = dir.databaseFile();
         SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
         QCOMPARE(QString::fromStdString(file.execAndGet("PRAGMA integrity_check").getString()), QStringLiteral("ok"));
         QCOMPARE(file.execAndGet("SELECT count(*) FROM aircrafts").getInt(), 2 * rounds);

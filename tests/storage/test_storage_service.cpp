@@ -16,9 +16,11 @@
 #include "database.h"
 #include "performance_logic.h"
 #include "storage_service.h"
+#include "stored_aircraft.h"
 #include "temporary_working_directory.h"
 
 using avelko::testing::awaitTask;
+using avelko::testing::namesOf;
 
 namespace avelko {
 namespace {
@@ -49,14 +51,6 @@ std::unique_ptr<Aircraft> aircraftFrom(const Json& document) {
 
 QString dump(const Aircraft& aircraft) {
     return QString::fromStdString(aircraft.toJson().dump());
-}
-
-QStringList namesOf(const AircraftList& aircrafts) {
-    QStringList names;
-    for (const auto& aircraft : aircrafts) {
-        names << QString::fromStdString(aircraft->name);
-    }
-    return names;
 }
 
 QString kindOf(const Aircraft& aircraft) {
@@ -194,7 +188,7 @@ private:
     std::unique_ptr<testing::TemporaryWorkingDirectory> workingDirectory;
     StorageService service;
 
-    QString databaseFile() const { return workingDirectory->filePath(QStringLiteral("databases/avelko.db")); }
+    QString databaseFile() const { return workingDirectory->databaseFile(); }
 
     void insertRaw(const std::string& sql, std::vector<SqlValue> arguments) {
         const auto connection = awaitTask(service.database());
@@ -416,7 +410,8 @@ private slots:
         // Tests run as root, for whom no folder is read-only: a file where the folder should be
         // stands for an unwritable working directory.
         QTest::newRow("databases is a file") << "databases" << "unable to open database file";
-        QTest::newRow("not a database") << "databases/avelko.db" << "file is not a database";
+        QTest::newRow("not a database") << testing::TemporaryWorkingDirectory::relativeDatabaseFile()
+                                        << "file is not a database";
     }
 
     void aBrokenStartFailsEveryOperationUntilRepaired() {

@@ -27,11 +27,9 @@ QByteArray reasonPhrase(int status)
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent)
+LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
+    : QObject(parent), defaultResponse(makeResponse(404, "text/plain", "Not Found"))
 {
-    defaultResponse.status = 404;
-    defaultResponse.contentType = "text/plain";
-    defaultResponse.body = "Not Found";
     connect(&server, &QTcpServer::newConnection, this, &LoopbackHttpServer::accept);
     server.listen(QHostAddress::LocalHost, 0);
 }
@@ -59,12 +57,18 @@ void LoopbackHttpServer::setResponse(const QString& path, const Response& respon
 
 void LoopbackHttpServer::setJson(const QString& path, const QByteArray& body)
 {
-    Response response;
-    response.body = body;
-    setResponse(path, response);
+    setResponse(path, makeResponse(200, "application/json", body));
 }
 
-void LoopbackHttpServer::setDefaultResponse(const Response& response) { defaultResponse = response; }
+LoopbackHttpServer::Response LoopbackHttpServer::makeResponse(int status, const QByteArray& contentType,
+                                                              const QByteArray& body)
+{
+    Response response;
+    response.status = status;
+    response.contentType = contentType;
+    response.body = body;
+    return response;
+}
 
 void LoopbackHttpServer::setHolding(bool hold)
 {
@@ -128,17 +132,9 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket)
     }
 
     Request request;
-    request.method = requestLine.at(0);
     request.target = QString::fromLatin1(requestLine.at(1));
     request.path = request.target.section(QLatin1Char('?'), 0, 0);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    }
     received.append(request);
-    emit requestReceived(request.target);
 
     if (holding)
         held.append({QPointer<QTcpSocket>(socket), request.path});

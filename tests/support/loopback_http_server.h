@@ -34,10 +34,8 @@ public:
 
     /// @brief One request as received.
     struct Request {
-        QByteArray method;
         QString target;  ///< path and query, as sent
         QString path;    ///< target without its query
-        QList<QPair<QByteArray, QByteArray>> headers;
     };
 
     /// @brief Starts listening; QFAIL-worthy if isListening() is false afterwards.
@@ -53,8 +51,8 @@ public:
     void setResponse(const QString& path, const Response& response);
     /// @brief Shorthand: status 200, application/json, the given body.
     void setJson(const QString& path, const QByteArray& body);
-    /// @brief The answer for paths without a script.
-    void setDefaultResponse(const Response& response);
+    /// @brief An answer with no further headers.
+    static Response makeResponse(int status, const QByteArray& contentType, const QByteArray& body);
 
     /// @brief While held, requests are recorded but not answered until releaseHeld().
     void setHolding(bool holding);
@@ -68,9 +66,6 @@ public:
 
     /// @brief A port on 127.0.0.1 where nothing listens (connections are refused).
     static quint16 unusedPort();
-
-signals:
-    void requestReceived(const QString& target);
 
 private:
     void accept();

@@ -31,6 +31,14 @@ QString TemporaryWorkingDirectory::filePath(const QString& relative) const {
     return directory.filePath(relative);
 }
 
+QString TemporaryWorkingDirectory::relativeDatabaseFile() {
+    return QStringLiteral("databases/avelko.db");
+}
+
+QString TemporaryWorkingDirectory::databaseFile() const {
+    return filePath(relativeDatabaseFile());
+}
+
 void TemporaryWorkingDirectory::restartStorage() const {
     resetStorage();
 }

@@ -20,6 +20,10 @@ public:
     QString path() const;
     /// @brief An absolute path inside the folder.
     QString filePath(const QString& relative) const;
+    /// @brief Where the application keeps its database, relative to its working directory.
+    static QString relativeDatabaseFile();
+    /// @brief The application's database file in the folder (absolute).
+    QString databaseFile() const;
 
     /// @brief Closes the storage's connection and forgets the databases folder, as at the end of a
     /// run; the next storage operation opens the file again, as the next run would.

@@ -16,13 +16,17 @@
 #include "loopback_http_server.h"
 #include "performance_calculator.h"
 #include "plane_result_view.h"
+#include "screen_driver.h"
 #include "storage_service.h"
+#include "stored_aircraft.h"
 #include "temporary_working_directory.h"
 #include "theme.h"
 #include "title_bar.h"
 
 using namespace avelko;
 using avelko::testing::awaitTask;
+using avelko::testing::startScreen;
+using avelko::testing::storeAircraft;
 using avelko::testing::TemporaryWorkingDirectory;
 
 namespace {
@@ -34,21 +38,6 @@ Json aircraftJson(const std::string& name, double defaultMass = 500.0)
 {
     return Json{{"name", name}, {"type", "coeff"}, {"defaultMass", defaultMass},
                 {"takeoffTable", smallTable}, {"landing", smallTable}};
-}
-
-void store(const Json& json) { awaitTask(StorageService().saveAircraft(*Aircraft::fromJson(json))); }
-
-/// A screen shown in its own active window, its first load done.
-std::unique_ptr<PerformanceCalculator> startScreen()
-{
-    auto screen = std::make_unique<PerformanceCalculator>();
-    screen->resize(450, 800);
-    screen->show();
-    if (!QTest::qWaitForWindowExposed(screen.get()))
-        qWarning("the screen was never exposed");
-    if (!QTest::qWaitFor([&] { return !screen->isLoading(); }))
-        qWarning("the screen never finished loading");
-    return screen;
 }
 
 QString titleOf(const PerformanceCalculator& screen)
@@ -119,8 +108,8 @@ private slots:
         QFETCH(QString, expectedName);
         QFETCH(QString, expectedMass);
         TemporaryWorkingDirectory dir;
-        store(aircraftJson("Alpha", 472.5));  // an exact half goes up
-        store(aircraftJson("Bravo"));
+        storeAircraft(aircraftJson("Alpha", 472.5));  // an exact half goes up
+        storeAircraft(aircraftJson("Bravo"));
         if (!storedSelection.isEmpty())
             awaitTask(StorageService().setSelectedAircraft(storedSelection));
         awaitTask(StorageService().setPilotLevel(QStringLiteral("Débutant")));
@@ -146,7 +135,7 @@ private slots:
     void resultInputsFollowTheFields()
     {
         TemporaryWorkingDirectory dir;
-        store(aircraftJson("Alpha"));
+        storeAircraft(aircraftJson("Alpha"));
         auto screen = startScreen();
         auto* results = screen->findChild<PlaneResultView*>();
         PlaneResultView* const sameView = results;
@@ -201,7 +190,7 @@ private slots:
     void largeTextScalesTheBodyOnlyAndIsRestored()
     {
         TemporaryWorkingDirectory dir;
-        store(aircraftJson("Alpha"));
+        storeAircraft(aircraftJson("Alpha"));
         double normalBody = 0;
         double titleSize = 0;
         {
@@ -242,7 +231,7 @@ private slots:
     void reloadKeepsInputsAndResetsTheMass()
     {
         TemporaryWorkingDirectory dir;
-        store(aircraftJson("Alpha", 550));
+        storeAircraft(aircraftJson("Alpha", 550));
         auto screen = startScreen();
         screen->altitudeController()->setText(QStringLiteral("2500"));
         screen->temperatureController()->setText(QStringLiteral("-5"));
@@ -250,7 +239,7 @@ private slots:
         screen->massController()->setText(QStringLiteral("480"));
         screen->findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"))->setCurrentIndex(1);
         screen->findChild<QComboBox*>(QStringLiteral("runwayConditionBox"))->setCurrentIndex(1);
-        store(aircraftJson("Bravo"));
+        storeAircraft(aircraftJson("Bravo"));
 
         QSignalSpy refreshed(screen.get(), &PerformanceCalculator::refreshed);
         auto reload = screen->_loadData();
@@ -273,10 +262,9 @@ private slots:
     void failedLoadShowsItsMessageAndKeepsTheStore()
     {
         TemporaryWorkingDirectory dir;
-        store(aircraftJson("Alpha"));
+        storeAircraft(aircraftJson("Alpha"));
         {
-            SQLite::Database db(dir.filePath(QStringLiteral("databases/avelko.db")).toStdString(),
-                                SQLite::OPEN_READWRITE);
+            SQLite::Database db(dir.databaseFile().toStdString(), SQLite::OPEN_READWRITE);
             db.exec("INSERT INTO aircrafts (id, name, data) VALUES ('Broken', 'Broken', '{\"name\": ')");
         }
         dir.restartStorage();
@@ -296,20 +284,18 @@ private slots:
         QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("messageText"))->text(),
                  QStringLiteral("Impossible de lire les données locales."));
 
-        SQLite::Database db(dir.filePath(QStringLiteral("databases/avelko.db")).toStdString(),
-                            SQLite::OPEN_READONLY);
+        SQLite::Database db(dir.databaseFile().toStdString(), SQLite::OPEN_READONLY);
         QCOMPARE(db.execAndGet("SELECT count(*) FROM aircrafts").getInt(), 2);
     }
 
     void failedReloadKeepsWhatWasLoaded()
     {
         TemporaryWorkingDirectory dir;
-        store(aircraftJson("Alpha"));
+        storeAircraft(aircraftJson("Alpha"));
         auto screen = startScreen();
         screen->massController()->setText(QStringLiteral("480"));
         {
-            SQLite::Database db(dir.filePath(QStringLiteral("databases/avelko.db")).toStdString(),
-                                SQLite::OPEN_READWRITE);
+            SQLite::Database db(dir.databaseFile().toStdString(), SQLite::OPEN_READWRITE);
             db.exec("INSERT INTO aircrafts (id, name, data) VALUES ('Broken', 'Broken', '[]')");
         }
         QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(screen->_loadData()));

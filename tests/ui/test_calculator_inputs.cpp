@@ -14,14 +14,20 @@
 #include "outlined_field.h"
 #include "performance_calculator.h"
 #include "plane_result_view.h"
+#include "screen_driver.h"
 #include "storage_service.h"
+#include "stored_aircraft.h"
 #include "await_task.h"
 #include "temporary_working_directory.h"
 #include "theme.h"
 
 using namespace avelko;
 using avelko::testing::awaitTask;
+using avelko::testing::ScreenWindow;
+using avelko::testing::startScreen;
+using avelko::testing::storeAircraft;
 using avelko::testing::TemporaryWorkingDirectory;
+using avelko::testing::typeInto;
 
 namespace {
 
@@ -38,33 +44,9 @@ Json aircraftJson(const Json& extra)
     return json;
 }
 
-void store(const Json& json) { awaitTask(StorageService().saveAircraft(*Aircraft::fromJson(json))); }
-
-std::unique_ptr<PerformanceCalculator> startScreen()
-{
-    auto screen = std::make_unique<PerformanceCalculator>();
-    screen->resize(450, 800);
-    screen->show();
-    QApplication::setActiveWindow(screen.get());
-    if (!QTest::qWaitForWindowActive(screen.get()))
-        qWarning("the screen's window never became active");
-    if (!QTest::qWaitFor([&] { return !screen->isLoading(); }))
-        qWarning("the screen never finished loading");
-    return screen;
-}
-
 QLineEdit* fieldNamed(PerformanceCalculator& screen, const QString& name)
 {
     return screen.findChild<QLineEdit*>(name);
-}
-
-/// Gives the field focus, empties it as a user would, and types keys into it.
-void typeInto(QLineEdit* field, const QString& keys)
-{
-    field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, keys);
 }
 
 /// Moves the focus elsewhere, as a click on another field would.
@@ -116,7 +98,7 @@ private slots:
         QFETCH(QString, whileFocused);
         QFETCH(QString, afterLeaving);
         TemporaryWorkingDirectory dir;
-        auto screen = startScreen();
+        auto screen = startScreen(ScreenWindow::active);
         QLineEdit* edit = fieldNamed(*screen, field);
 
         typeInto(edit, keys);
@@ -136,7 +118,7 @@ private slots:
     void aLetterBetweenDigitsCutsTheText()
     {
         TemporaryWorkingDirectory dir;
-        auto screen = startScreen();
+        auto screen = startScreen(ScreenWindow::active);
         QLineEdit* altitude = screen->altitudeController();
         typeInto(altitude, QStringLiteral("123"));
         altitude->setCursorPosition(1);
@@ -150,7 +132,7 @@ private slots:
     void refusedEditsKeepTheUndoHistory()
     {
         TemporaryWorkingDirectory dir;
-        auto screen = startScreen();
+        auto screen = startScreen(ScreenWindow::active);
         QLineEdit* wind = screen->windController();
         typeInto(wind, QStringLiteral("-12"));
         QTest::keyClicks(wind, QStringLiteral("-"));   // refused
@@ -181,7 +163,7 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(QString, expected);
         TemporaryWorkingDirectory dir;
-        auto screen = startScreen();
+        auto screen = startScreen(ScreenWindow::active);
         QLineEdit* edit = fieldNamed(*screen, field);
         edit->setFocus();
         edit->selectAll();
@@ -212,8 +194,8 @@ private slots:
         QFETCH(QString, whileFocused);
         QFETCH(QString, afterLeaving);
         TemporaryWorkingDirectory dir;
-        store(aircraftJson({{"minMass", 300.0}, {"maxMass", 600.0}}));
-        auto screen = startScreen();
+        storeAircraft(aircraftJson({{"minMass", 300.0}, {"maxMass", 600.0}}));
+        auto screen = startScreen(ScreenWindow::active);
         QLineEdit* mass = screen->massController();
         QCOMPARE(mass->text(), QStringLiteral("500"));
 
@@ -252,8 +234,8 @@ private slots:
         QFETCH(QString, whileFocused);
         QFETCH(QString, afterLeaving);
         TemporaryWorkingDirectory dir;
-        store(aircraftJson(Json::parse(aircraft.toStdString())));
-        auto screen = startScreen();
+        storeAircraft(aircraftJson(Json::parse(aircraft.toStdString())));
+        auto screen = startScreen(ScreenWindow::active);
         QLineEdit* mass = screen->massController();
         typeInto(mass, keys);
         QCOMPARE(mass->text(), whileFocused);
@@ -265,7 +247,7 @@ private slots:
     void massWithoutAircraftIsNeverCorrected()
     {
         TemporaryWorkingDirectory dir;
-        auto screen = startScreen();
+        auto screen = startScreen(ScreenWindow::active);
         QLineEdit* mass = screen->massController();
         typeInto(mass, QStringLiteral("99999"));
         QCOMPARE(mass->text(), QStringLiteral("9999"));
@@ -277,9 +259,9 @@ private slots:
     void massLockedAircraft()
     {
         TemporaryWorkingDirectory dir;
-        store(aircraftJson({{"name", "WT9 ULM"}, {"defaultMass", 472.5}, {"minMass", 500.0},
+        storeAircraft(aircraftJson({{"name", "WT9 ULM"}, {"defaultMass", 472.5}, {"minMass", 500.0},
                             {"maxMass", 520.0}, {"isMassLocked", true}}));
-        auto screen = startScreen();
+        auto screen = startScreen(ScreenWindow::active);
         QLineEdit* mass = screen->massController();
         QCOMPARE(mass->text(), QStringLiteral("473"));
         QVERIFY(!mass->isEnabled());
@@ -307,9 +289,9 @@ private slots:
     void otherAircraftUnlocksTheMass()
     {
         TemporaryWorkingDirectory dir;
-        store(aircraftJson({{"name", "Locked"}, {"isMassLocked", true}}));
-        store(aircraftJson({{"name", "Free"}, {"defaultMass", 610.0}}));
-        auto screen = startScreen();
+        storeAircraft(aircraftJson({{"name", "Locked"}, {"isMassLocked", true}}));
+        storeAircraft(aircraftJson({{"name", "Free"}, {"defaultMass", 610.0}}));
+        auto screen = startScreen(ScreenWindow::active);
         QVERIFY(!screen->massController()->isEnabled());
         screen->setSelectedAircraft(screen->aircraftList().back());
         screen->massController()->setText(QStringLiteral("610"));
@@ -321,7 +303,7 @@ private slots:
     void caretMovesRedraw()
     {
         TemporaryWorkingDirectory dir;
-        auto screen = startScreen();
+        auto screen = startScreen(ScreenWindow::active);
         QLineEdit* altitude = screen->altitudeController();
         typeInto(altitude, QStringLiteral("123"));
         QSignalSpy refreshed(screen.get(), &PerformanceCalculator::refreshed);
@@ -336,9 +318,9 @@ private slots:
     void runwayChoices()
     {
         TemporaryWorkingDirectory dir;
-        store(aircraftJson({}));
+        storeAircraft(aircraftJson({}));
         {
-            auto screen = startScreen();
+            auto screen = startScreen(ScreenWindow::active);
             auto* surface = screen->findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"));
             auto* condition = screen->findChild<QComboBox*>(QStringLiteral("runwayConditionBox"));
             QCOMPARE(surface->count(), 2);
@@ -357,7 +339,7 @@ private slots:
             QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().runwayCondition, QStringLiteral("Mouillée"));
         }
         dir.restartStorage();
-        auto restarted = startScreen();
+        auto restarted = startScreen(ScreenWindow::active);
         QCOMPARE(restarted->runwaySurface(), QStringLiteral("Dur"));
         QCOMPARE(restarted->findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"))->currentText(),
                  QStringLiteral("Dur"));

@@ -246,8 +246,7 @@ void SettingsDialogTest::storageFailureChangesNothing()
     QVERIFY(dialog);
     window.screen->massController()->setText(QStringLiteral("999"));
     {
-        SQLite::Database database(window.directory->filePath(QStringLiteral("databases/avelko.db")).toStdString(),
-                                  SQLite::OPEN_READWRITE);
+        SQLite::Database database(window.directory->databaseFile().toStdString(), SQLite::OPEN_READWRITE);
         database.exec(trigger.toStdString());
     }
     auto* aircraftBox = dialog->findChild<QComboBox*>(QStringLiteral("aircraftBox"));

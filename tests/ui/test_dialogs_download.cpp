@@ -20,14 +20,7 @@ const QByteArray listing = R"([
     {"type": "file", "name": "echo_e2.json"}
 ])";
 
-Response status(int code)
-{
-    Response response;
-    response.status = code;
-    response.contentType = "text/plain";
-    response.body = "refused";
-    return response;
-}
+Response status(int code) { return LoopbackHttpServer::makeResponse(code, "text/plain", "refused"); }
 
 QStringList texts(const QList<QAbstractButton*>& rows)
 {

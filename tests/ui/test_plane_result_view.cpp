@@ -9,36 +9,18 @@
 
 #include "number_text.h"
 #include "plane_result_view.h"
+#include "reference_aircraft.h"
 #include "theme.h"
 
 using namespace avelko;
 
 namespace {
 
-// Two altitudes, two deviations, two masses; 900 kg at 0 ft and ISA gives 400 m take-off.
-Json fixtureDocument(const QString& name)
-{
-    Json doc = Json::parse(R"({
-      "takeoffTable": {
-        "0":    {"0":  {"800": {"roll": 200, "distance": 380}, "900": {"roll": 220, "distance": 400}},
-                 "10": {"800": {"roll": 210, "distance": 395}, "900": {"roll": 230, "distance": 420}}},
-        "2000": {"0":  {"800": {"roll": 240, "distance": 450}, "900": {"roll": 260, "distance": 480}},
-                 "10": {"800": {"roll": 250, "distance": 465}, "900": {"roll": 270, "distance": 500}}}},
-      "landing": {
-        "0":    {"0":  {"800": {"roll": 140, "distance": 330}, "900": {"roll": 150, "distance": 350}},
-                 "10": {"800": {"roll": 145, "distance": 340}, "900": {"roll": 155, "distance": 360}}},
-        "2000": {"0":  {"800": {"roll": 160, "distance": 370}, "900": {"roll": 170, "distance": 390}},
-                 "10": {"800": {"roll": 165, "distance": 380}, "900": {"roll": 175, "distance": 400}}}}
-    })");
-    doc["name"] = name.toStdString();
-    return doc;
-}
-
 std::shared_ptr<const Aircraft> fixture(const QString& name)
 {
     if (name.isEmpty())
         return nullptr;
-    Json doc = fixtureDocument(name);
+    Json doc = testing::referenceAircraft(name.toStdString());
     if (name == QStringLiteral("Sans données"))
         doc["landing"] = Json::object();
     return Aircraft::fromJson(doc);

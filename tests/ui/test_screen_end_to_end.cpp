@@ -9,38 +9,25 @@
 #include "await_task.h"
 #include "performance_calculator.h"
 #include "plane_result_view.h"
+#include "reference_aircraft.h"
+#include "screen_driver.h"
 #include "storage_service.h"
+#include "stored_aircraft.h"
 #include "temporary_working_directory.h"
 
 using namespace avelko;
 using avelko::testing::awaitTask;
 using avelko::testing::TemporaryWorkingDirectory;
+using avelko::testing::typeInto;
 
 namespace {
 
-// Coefficient kind with the default grass factor; 900 kg at 0 ft and ISA gives 400 m take-off.
-const Json fixture = Json::parse(R"({
-  "name": "Robin Essai",
-  "defaultMass": 900,
-  "takeoffTable": {
-    "0":    {"0":  {"800": {"roll": 200, "distance": 380}, "900": {"roll": 220, "distance": 400}},
-             "10": {"800": {"roll": 210, "distance": 395}, "900": {"roll": 230, "distance": 420}}},
-    "2000": {"0":  {"800": {"roll": 240, "distance": 450}, "900": {"roll": 260, "distance": 480}},
-             "10": {"800": {"roll": 250, "distance": 465}, "900": {"roll": 270, "distance": 500}}}},
-  "landing": {
-    "0":    {"0":  {"800": {"roll": 140, "distance": 330}, "900": {"roll": 150, "distance": 350}},
-             "10": {"800": {"roll": 145, "distance": 340}, "900": {"roll": 155, "distance": 360}}},
-    "2000": {"0":  {"800": {"roll": 160, "distance": 370}, "900": {"roll": 170, "distance": 390}},
-             "10": {"800": {"roll": 165, "distance": 380}, "900": {"roll": 175, "distance": 400}}}}
-})");
-
-// Replaces a field's text the way a user does: select everything, then type.
-void typeInto(QLineEdit* field, const QString& text)
+// Loaded at its default mass: 400 m take-off as the screen opens.
+Json fixture()
 {
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
+    Json definition = testing::referenceAircraft("Robin Essai");
+    definition["defaultMass"] = 900;
+    return definition;
 }
 
 // Picks a choice with the keyboard, as a user without a mouse would.
@@ -121,7 +108,7 @@ private slots:
 
         TemporaryWorkingDirectory dir;
         QVERIFY(dir.isValid());
-        awaitTask(StorageService().saveAircraft(*Aircraft::fromJson(fixture)));
+        testing::storeAircraft(fixture());
         if (!storedPilot.isEmpty())
             awaitTask(StorageService().setPilotLevel(storedPilot));
 

@@ -1,7 +1,6 @@
 #include "catalogue_client.h"
 
 #include <exception>
-#include <optional>
 #include <stdexcept>
 #include <string>
 

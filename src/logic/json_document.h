@@ -8,6 +8,7 @@
 
 namespace avelko {
 
+/// @brief The one JSON type of the code base: objects keep their members in document order.
 using Json = nlohmann::ordered_json;
 
 /// @brief Deepest nesting of arrays and objects accepted; a definition needs six levels.

@@ -84,9 +84,11 @@ struct Where {
     throw DefinitionError(message);
 }
 
-bool isFiniteNumber(const Json& value)
+double finiteNumber(const Json& value, const Where& where)
 {
-    return value.is_number() && std::isfinite(value.get<double>());
+    if (!value.is_number() || !std::isfinite(value.get<double>()))
+        fail(where, "la valeur n'est pas un nombre fini");
+    return value.get<double>();
 }
 
 // Keys of one level in document order; two texts that read as the same number keep the
@@ -134,9 +136,7 @@ double readEntryNumber(const Json& entry, const char* member, const Where& where
     const auto found = entry.find(member);
     if (found == entry.end())
         fail(where.child(member), "membre absent");
-    if (!isFiniteNumber(*found))
-        fail(where.child(member), "la valeur n'est pas un nombre fini");
-    return found->get<double>();
+    return finiteNumber(*found, where.child(member));
 }
 
 PerformanceEntry readEntry(const Json& json, const Where& where)
@@ -332,21 +332,18 @@ const Json* member(const Json& json, const char* name)
     return &*found;
 }
 
-double readNumber(const Json& json, const char* name, double fallback)
+// A null member counts as absent.
+std::optional<double> readOptionalNumber(const Json& json, const char* name)
 {
     const Json* value = member(json, name);
     if (!value)
-        return fallback;
-    if (!isFiniteNumber(*value))
-        fail(definitionRoot.child(name), "la valeur n'est pas un nombre fini");
-    return value->get<double>();
+        return std::nullopt;
+    return finiteNumber(*value, definitionRoot.child(name));
 }
 
-std::optional<double> readOptionalNumber(const Json& json, const char* name)
+double readNumber(const Json& json, const char* name, double fallback)
 {
-    if (!member(json, name))
-        return std::nullopt;
-    return readNumber(json, name, 0.0);
+    return readOptionalNumber(json, name).value_or(fallback);
 }
 
 AircraftPerformance readRequiredTable(const Json& json, const char* name)
@@ -427,14 +424,22 @@ double headwindFactor(double wind, double p10, double p20, double p30)
     return interpolateLinear(wind, 20.0, p20, 30.0, p30);
 }
 
+// Take-off and landing differ only in the headwind points; tailwind is penalised alike.
+double windFactor(const Aircraft& aircraft, double wind, double p10, double p20, double p30)
+{
+    if (aircraft.isWt9())
+        return wind >= 0 ? 1.0 : std::fabs(wind) * 0.05 + 1.0;
+    if (wind >= 0)
+        return headwindFactor(wind, p10, p20, p30);
+    return (std::fabs(wind) / 2.0) * 0.1 + 1.0;
+}
+
 }  // namespace
 
 std::unique_ptr<Aircraft> Aircraft::fromJson(const Json& json)
 {
-    const std::string* type = convertJsonErrors(aircraftContext, [&] {
-        requireDefinitionObject(json);
-        return readType(json);
-    });
+    requireDefinitionObject(json);
+    const std::string* type = readType(json);
     if (type && *type == "multi")
         return AircraftWithMultiTables::fromJson(json);
     return AircraftWithCoeff::fromJson(json);
@@ -444,20 +449,12 @@ bool Aircraft::isWt9() const { return name.find("WT9") != std::string::npos; }
 
 double Aircraft::calculateWindFactorTakeoff(double wind) const
 {
-    if (isWt9())
-        return wind >= 0 ? 1.0 : std::fabs(wind) * 0.05 + 1.0;
-    if (wind >= 0)
-        return headwindFactor(wind, 0.85, 0.65, 0.55);
-    return (std::fabs(wind) / 2.0) * 0.1 + 1.0;
+    return windFactor(*this, wind, 0.85, 0.65, 0.55);
 }
 
 double Aircraft::calculateWindFactorLanding(double wind) const
 {
-    if (isWt9())
-        return wind >= 0 ? 1.0 : std::fabs(wind) * 0.05 + 1.0;
-    if (wind >= 0)
-        return headwindFactor(wind, 0.78, 0.63, 0.52);
-    return (std::fabs(wind) / 2.0) * 0.1 + 1.0;
+    return windFactor(*this, wind, 0.78, 0.63, 0.52);
 }
 
 CalculationStatus Aircraft::getWindStatus(double wind) const

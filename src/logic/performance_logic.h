@@ -12,11 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "json_document.h"
 
 namespace avelko {
-
-using Json = nlohmann::ordered_json;
 
 /// @brief Raised when an aircraft definition or a table cannot be read; what() names the member at fault.
 class DefinitionError : public std::runtime_error {

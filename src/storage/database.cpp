@@ -244,14 +244,6 @@ QueryResult runQuery(SQLite::Database& database, const std::string& sql, const s
     return result;
 }
 
-void runStatement(SQLite::Database& database, const std::string& sql, const std::vector<SqlValue>& arguments) {
-    runStatementHook(sql);
-    SQLite::Statement statement(database, sql);
-    bindArguments(statement, arguments);
-    while (statement.executeStep()) {
-    }
-}
-
 }  // namespace
 
 namespace detail {
@@ -302,7 +294,7 @@ QCoro::Task<QueryResult> DatabaseConnection::query(std::string sql, std::vector<
 QCoro::Task<> DatabaseConnection::execute(std::string sql, std::vector<SqlValue> arguments) {
     detail::WorkerCall<void> call(
         [self = shared_from_this(), sql = std::move(sql), arguments = std::move(arguments)]() {
-            runStatement(self->sqlite(), sql, arguments);
+            runQuery(self->sqlite(), sql, arguments);
         });
     co_await call;
 }

@@ -48,7 +48,7 @@ std::string describeRow(const std::vector<SqlValue>& row, std::size_t idColumn) 
     return id != nullptr ? "stored aircraft \"" + *id + "\"" : std::string("stored aircraft");
 }
 
-// Same rule as Aircraft::fromJson, with the checks on what the database handed back.
+// The checks on what the database handed back name the row; Aircraft::fromJson picks the kind.
 std::shared_ptr<const Aircraft> decodeAircraft(const std::vector<SqlValue>& row, std::size_t idColumn,
                                                std::size_t dataColumn) {
     const auto* text = std::get_if<std::string>(&row[dataColumn]);
@@ -61,17 +61,10 @@ std::shared_ptr<const Aircraft> decodeAircraft(const std::vector<SqlValue>& row,
     if (!json.is_object()) {
         throw DefinitionError(describeRow(row, idColumn) + ": data is not a JSON object");
     }
-    const auto type = json.find("type");
-    if (type == json.end() || type->is_null()) {
-        return AircraftWithCoeff::fromJson(json);
-    }
-    if (!type->is_string()) {
+    if (const auto type = json.find("type"); type != json.end() && !type->is_null() && !type->is_string()) {
         throw DefinitionError(describeRow(row, idColumn) + ": \"type\" is not text");
     }
-    if (type->get_ref<const std::string&>() == "multi") {
-        return AircraftWithMultiTables::fromJson(json);
-    }
-    return AircraftWithCoeff::fromJson(json);
+    return Aircraft::fromJson(json);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "about_dialog.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,18 +41,13 @@ AboutDialog::AboutDialog(QWidget* parent, const ApplicationInfo& info)
     connect(body, &QLabel::linkActivated, this,
             [](const QString& url) { runDetached(PerformanceCalculator::_launchURL(url)); });
 
-    auto* closeButton = new QPushButton(QStringLiteral("Fermer"));
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setAutoDefault(false);
+    QPushButton* closeButton = actionButton(QStringLiteral("Fermer"), QStringLiteral("closeButton"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(closeButton);
 
     QVBoxLayout* layout = contentLayout();
     layout->addWidget(body);
     layout->addSpacing(12);
-    layout->addLayout(buttons);
+    addButtonRow({closeButton});
     setMinimumWidth(320);
 }
 

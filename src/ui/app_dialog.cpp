@@ -1,7 +1,10 @@
 #include "app_dialog.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "theme.h"
@@ -38,6 +41,15 @@ void AppDialog::setTitle(const QString& title)
     headline->setVisible(!title.isEmpty());
 }
 
+void AppDialog::addButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* button : buttons)
+        row->addWidget(button);
+    content->addLayout(row);
+}
+
 void AppDialog::paintEvent(QPaintEvent* /*event*/)
 {
     const ThemeColors& colors = currentColors();
@@ -72,6 +84,23 @@ void AppDialog::centreOverMainWindow()
     QRect frame = frameGeometry();
     frame.moveCenter(window->frameGeometry().center());
     move(frame.topLeft());
+}
+
+QPushButton* actionButton(const QString& text, const QString& objectName)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
 }
 
 }  // namespace avelko

@@ -4,7 +4,11 @@
 
 #include <QDialog>
 
+#include <initializer_list>
+
+class QFrame;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace avelko {
@@ -24,6 +28,9 @@ public:
     /// @brief Where subclasses put their content, under the headline.
     QVBoxLayout* contentLayout() const { return content; }
 
+    /// @brief Adds the row of action buttons, right-aligned, at the end of the content.
+    void addButtonRow(std::initializer_list<QPushButton*> buttons);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -35,5 +42,11 @@ private:
     QLabel* headline = nullptr;
     QVBoxLayout* content = nullptr;
 };
+
+/// @brief A text button of a dialog's action row; Enter never presses it by itself.
+QPushButton* actionButton(const QString& text, const QString& objectName);
+
+/// @brief A thin horizontal line in the outline colour.
+QFrame* divider();
 
 }  // namespace avelko

@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -34,7 +33,7 @@ public:
         setObjectName(QStringLiteral("catalogueRow"));
         setProperty("fileName", fileName);
         setText(displayName);
-        setIcon(themedIcon(QStringLiteral("download"), currentColors().primary));
+        setIcon(themedIcon(QStringLiteral("download"), &ThemeColors::primary));
         setIconSize(QSize(24, 24));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
@@ -69,15 +68,6 @@ private:
     static constexpr int padding = 16;
 };
 
-QFrame* divider()
-{
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
 /// Runs on after the dialog is gone: the dialog closes before the download starts.
 QCoro::Task<> downloadThenNotify(QPointer<PerformanceCalculator> screen, QString fileName,
                                  std::function<void()> onDownloadFinished)
@@ -110,8 +100,7 @@ DownloadDialog::DownloadDialog(QWidget* parent, PerformanceCalculator* screen,
     column->addWidget(spinner, 0, Qt::AlignHCenter);
     column->addWidget(text, 0, Qt::AlignHCenter);
 
-    layout = contentLayout();
-    layout->addWidget(content);
+    contentLayout()->addWidget(content);
 
     runDetached(readCatalogue());
 }
@@ -140,7 +129,7 @@ QCoro::Task<> DownloadDialog::readCatalogue()
 void DownloadDialog::showCatalogue(const QStringList& fileNames)
 {
     setTitle(QStringLiteral("Télécharger un avion"));
-    layout->removeWidget(content);
+    contentLayout()->removeWidget(content);
     content->deleteLater();
 
     if (fileNames.isEmpty()) {
@@ -174,16 +163,11 @@ void DownloadDialog::showCatalogue(const QStringList& fileNames)
         rows->setBackgroundRole(QPalette::Base);
         content = list;
     }
-    layout->addWidget(content, 1);
+    contentLayout()->addWidget(content, 1);
 
-    auto* closeButton = new QPushButton(QStringLiteral("Fermer"));
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setAutoDefault(false);
+    QPushButton* closeButton = actionButton(QStringLiteral("Fermer"), QStringLiteral("closeButton"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(closeButton);
-    layout->addLayout(buttons);
+    addButtonRow({closeButton});
     // The reading state had nothing to focus: the keyboard starts on the first row, or on "Fermer".
     QWidget* first = content->findChild<QAbstractButton*>();
     (first ? first : closeButton)->setFocus();
@@ -196,7 +180,7 @@ void DownloadDialog::showCatalogue(const QStringList& fileNames)
     if (auto* list = qobject_cast<QScrollArea*>(content)) {
         // A scroll area asks for little room by itself: give it the rows, up to what the window
         // leaves once the headline, the margins and the button row are counted.
-        const int chrome = layout->sizeHint().height() - list->sizeHint().height();
+        const int chrome = contentLayout()->sizeHint().height() - list->sizeHint().height();
         list->setMinimumHeight(qMin(list->widget()->sizeHint().height(), maximumHeight - chrome));
     }
     adjustSize();

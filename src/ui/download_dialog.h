@@ -12,7 +12,6 @@
 
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 namespace avelko {
 
@@ -36,7 +35,6 @@ private:
 
     QPointer<PerformanceCalculator> screen;
     std::function<void()> onDownloadFinished;
-    QVBoxLayout* layout = nullptr;
     QWidget* content = nullptr;
 };
 

@@ -54,9 +54,7 @@ void MessageBar::place()
 
 void MessageBar::updateColors()
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, currentColors().onMessageBar);
-    label->setPalette(palette);
+    setTextColor(label, currentColors().onMessageBar);
 }
 
 void MessageBar::paintEvent(QPaintEvent*)
@@ -81,7 +79,7 @@ bool MessageBar::eventFilter(QObject* watched, QEvent* event)
 void MessageBar::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange)
         updateColors();
 }
 

@@ -22,8 +22,6 @@ public:
 
     NumberField(Filter filter, int lengthLimit, QWidget* parent = nullptr);
 
-    Filter filter() const { return characterFilter; }
-    int lengthLimit() const { return limit; }
     /// @brief Applies to the next edits; the current text is left as it is.
     void setLengthLimit(int newLimit) { limit = newLimit; }
 

@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "theme.h"
 
@@ -48,23 +47,12 @@ void OutlinedComboBox::showPopup()
 void OutlinedComboBox::paintEvent(QPaintEvent*)
 {
     const ThemeColors& colors = currentColors();
-    const bool focused = hasFocus();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const qreal borderWidth = focused ? 2.0 : 1.0;
-    const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2,
-                                               -borderWidth / 2);
-    QPainterPath outline;
-    outline.addRoundedRect(box, metrics::fieldRadius, metrics::fieldRadius);
-    painter.fillPath(outline, isEnabled() ? colors.surface : colors.disabledFill);
-    QColor border = colors.outline;
-    if (focused)
-        border = colors.primary;
-    else if (isEnabled() && underMouse())
-        border = colors.onSurface;
-    painter.setPen(QPen(border, borderWidth));
-    painter.drawPath(outline);
+    const FieldBox box = fillFieldBox(painter, QRectF(rect()), isEnabled(), hasFocus(), underMouse());
+    painter.setPen(box.border);
+    painter.drawPath(box.path);
 
     const QRect arrow(width() - rightPadding - arrowSize, (height() - arrowSize) / 2, arrowSize, arrowSize);
     const QRect textRect(leftPadding, 0, arrow.left() - leftPadding, height());

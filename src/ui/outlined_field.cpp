@@ -83,11 +83,8 @@ void OutlinedField::updateIcon()
 {
     if (iconName.isEmpty())
         return;
-    const qreal dpr = devicePixelRatioF();
-    QPixmap pixmap = themedIcon(iconName, currentColors().mutedText)
-                         .pixmap(QSize(iconSize, iconSize) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    icon->setPixmap(pixmap);
+    icon->setPixmap(themedIcon(iconName, currentColors().mutedText)
+                        .pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
 }
 
 void OutlinedField::paintEvent(QPaintEvent*)
@@ -101,20 +98,15 @@ void OutlinedField::paintEvent(QPaintEvent*)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The top border runs through the middle of the label.
     const qreal borderWidth = focused ? 2.0 : 1.0;
-    const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, labelHeight / 2.0, -borderWidth / 2,
-                                               -borderWidth / 2);
-    QPainterPath outline;
-    outline.addRoundedRect(box, metrics::fieldRadius, metrics::fieldRadius);
-    painter.fillPath(outline, enabled ? colors.surface : colors.disabledFill);
-
-    QColor border = colors.outline;
-    if (focused)
-        border = colors.primary;
-    else if (enabled && underMouse())
-        border = colors.onSurface;
-    else if (!enabled)
-        border.setAlphaF(0.5);
+    FieldBox box = fillFieldBox(painter, QRectF(rect()).adjusted(0, labelHeight / 2.0 - borderWidth / 2, 0, 0),
+                                enabled, focused, underMouse());
+    if (!enabled && !focused) {
+        QColor faded = box.border.color();
+        faded.setAlphaF(0.5);
+        box.border.setColor(faded);
+    }
 
     // The label sits in a notch cut out of the top border.
     const int labelWidth = metrics.horizontalAdvance(labelText);
@@ -125,9 +117,9 @@ void OutlinedField::paintEvent(QPaintEvent*)
     QPainterPath notchPath;
     notchPath.addRect(notch);
     painter.setClipPath(clip.subtracted(notchPath));
-    painter.setPen(QPen(border, borderWidth));
+    painter.setPen(box.border);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(outline);
+    painter.drawPath(box.path);
     painter.restore();
 
     QColor labelColor = focused ? colors.primary : colors.mutedText;
@@ -143,7 +135,7 @@ void OutlinedField::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         updateFonts();
-    else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    else if (event->type() == QEvent::PaletteChange)
         updateIcon();
 }
 

@@ -18,13 +18,9 @@ public:
     /// @param lineEdit becomes a child of the frame
     OutlinedField(const QString& label, QLineEdit* lineEdit, QWidget* parent = nullptr);
 
-    QLineEdit* lineEdit() const { return edit; }
-    QString label() const { return labelText; }
-
     /// @brief A small icon (size 16) at the right end, drawn in the secondary text colour.
     void setTrailingIcon(const QString& iconName, const QString& objectName);
     void setTrailingIconVisible(bool visible);
-    QLabel* trailingIcon() const { return icon; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

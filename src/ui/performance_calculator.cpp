@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ namespace avelko {
 
 namespace {
 
-// Bounds of the signed fields, with the texts written for them.
+// Bounds of the signed fields.
 constexpr double altitudeMin = -1000, altitudeMax = 10000;
 constexpr double temperatureMin = -40, temperatureMax = 60;
 constexpr double windMin = -10, windMax = 40;
@@ -37,7 +38,7 @@ std::optional<double> numberOf(const QString& text) { return parseNumberText(tex
 
 QString fixedText(double value, int decimals) { return QString::fromStdString(formatFixed(value, decimals)); }
 
-/// A mass bound as written into the field: cut to a whole number towards zero.
+/// A bound as written into its field: cut to a whole number towards zero.
 QString boundText(double bound)
 {
     double whole = std::trunc(bound);
@@ -69,22 +70,6 @@ QString atmosphereText(std::optional<double> altitude, std::optional<double> tem
            + fixedText(deviation, 1) + QStringLiteral("°C");
 }
 
-QLabel* makeLabel(const QString& text, const QString& objectName = QString())
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
-
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
 /// The screen's reload as the catalogue client runs it: nothing once the screen is gone.
 QCoro::Task<> reloadIfPresent(QPointer<PerformanceCalculator> screen)
 {
@@ -112,7 +97,6 @@ struct PerformanceCalculator::Private {
     // Widgets, made once and updated in place by refresh()
     QStackedLayout* pages = nullptr;
     QWidget* loadingPage = nullptr;
-    Spinner* spinner = nullptr;
     QWidget* contentPage = nullptr;
     TitleBar* titleBar = nullptr;
     QWidget* body = nullptr;
@@ -122,14 +106,13 @@ struct PerformanceCalculator::Private {
     NumberField* windField = nullptr;
     OutlinedField* massFrame = nullptr;
     QLabel* atmosphereLine = nullptr;
-    QLabel* surfaceLabel = nullptr;
-    QLabel* conditionLabel = nullptr;
     OutlinedComboBox* surfaceBox = nullptr;
     OutlinedComboBox* conditionBox = nullptr;
     QLabel* noAircraftText = nullptr;
     PlaneResultView* resultView = nullptr;
     double appliedScale = 0.0;
     int refreshBlocked = 0;
+    std::pair<QLineEdit*, int> caretAfterEdit{nullptr, -1};  // where the last edit left the caret
 };
 
 PerformanceCalculator::PerformanceCalculator(QWidget* parent)
@@ -141,8 +124,17 @@ PerformanceCalculator::PerformanceCalculator(QWidget* parent)
     // Start of the screen: the first load (nobody waits for it), then the listeners.
     runDetached(_loadData());
     for (NumberField* field : {d->altitudeField, d->temperatureField, d->massField, d->windField}) {
-        connect(field, &QLineEdit::textChanged, this, &PerformanceCalculator::refresh);
-        connect(field, &QLineEdit::cursorPositionChanged, this, &PerformanceCalculator::refresh);
+        connect(field, &QLineEdit::textChanged, this, [this, field] {
+            d->caretAfterEdit = {field, field->cursorPosition()};
+            refresh();
+        });
+        // An edit moves the caret too, and tells it afterwards: one redraw serves both.
+        connect(field, &QLineEdit::cursorPositionChanged, this, [this, field](int, int position) {
+            const bool partOfEdit = d->caretAfterEdit == std::pair<QLineEdit*, int>(field, position);
+            d->caretAfterEdit = {nullptr, -1};
+            if (!partOfEdit)
+                refresh();
+        });
     }
     connect(d->altitudeField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleAltitudeFocusChange);
     connect(d->temperatureField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleTempFocusChange);
@@ -168,10 +160,10 @@ void PerformanceCalculator::buildWidgets()
 
     // Loading: only a centred spinner, no title bar, no inputs.
     d->loadingPage = new QWidget;
-    d->spinner = new Spinner;
-    d->spinner->setObjectName(QStringLiteral("loadingIndicator"));
+    auto* spinner = new Spinner;
+    spinner->setObjectName(QStringLiteral("loadingIndicator"));
     auto* loadingLayout = new QVBoxLayout(d->loadingPage);
-    loadingLayout->addWidget(d->spinner, 0, Qt::AlignCenter);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
     d->pages->addWidget(d->loadingPage);
 
     d->contentPage = new QWidget;
@@ -223,7 +215,7 @@ void PerformanceCalculator::buildWidgets()
     firstRow->addWidget(frame(QStringLiteral("Température (°C)"), d->temperatureField), 1);
     panelLayout->addLayout(firstRow);
 
-    d->atmosphereLine = makeLabel(QString(), QStringLiteral("atmosphereLine"));
+    d->atmosphereLine = plainLabel(QStringLiteral("atmosphereLine"));
     d->atmosphereLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     panelLayout->addWidget(d->atmosphereLine);
 
@@ -255,12 +247,12 @@ void PerformanceCalculator::buildWidgets()
                             &Private::runwaySurface);
     d->conditionBox = makeBox(QStringLiteral("runwayConditionBox"),
                               {QStringLiteral("Sèche"), QStringLiteral("Mouillée")}, &Private::runwayCondition);
-    d->surfaceLabel = makeLabel(QStringLiteral("Piste :"), QStringLiteral("runwaySurfaceLabel"));
-    d->conditionLabel = makeLabel(QStringLiteral("État :"), QStringLiteral("runwayConditionLabel"));
+    QLabel* surfaceLabel = plainLabel(QStringLiteral("runwaySurfaceLabel"), QStringLiteral("Piste :"));
+    QLabel* conditionLabel = plainLabel(QStringLiteral("runwayConditionLabel"), QStringLiteral("État :"));
     auto* thirdRow = new QHBoxLayout;
     thirdRow->setSpacing(0);
     thirdRow->addStretch(1);
-    for (QWidget* item : std::initializer_list<QWidget*>{d->surfaceLabel, d->surfaceBox, d->conditionLabel,
+    for (QWidget* item : std::initializer_list<QWidget*>{surfaceLabel, d->surfaceBox, conditionLabel,
                                                           d->conditionBox}) {
         thirdRow->addWidget(item);
         thirdRow->addStretch(1);
@@ -268,8 +260,8 @@ void PerformanceCalculator::buildWidgets()
     panelLayout->addLayout(thirdRow);
     bodyLayout->addWidget(panel);
 
-    d->noAircraftText = makeLabel(QStringLiteral("Aucun avion sélectionné. Allez dans les paramètres."),
-                                  QStringLiteral("noAircraftText"));
+    d->noAircraftText = plainLabel(QStringLiteral("noAircraftText"),
+                                   QStringLiteral("Aucun avion sélectionné. Allez dans les paramètres."));
     d->noAircraftText->setAlignment(Qt::AlignCenter);
     d->noAircraftText->setWordWrap(true);
     d->noAircraftText->setContentsMargins(16, 16, 16, 16);
@@ -294,7 +286,7 @@ void PerformanceCalculator::restyle()
 void PerformanceCalculator::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    if (event->type() == QEvent::PaletteChange)
         restyle();
 }
 
@@ -502,19 +494,18 @@ void PerformanceCalculator::setCatalogueAddresses(const CatalogueAddresses& addr
 
 namespace {
 
-/// Edit clamp of a signed field: a number above the maximum becomes the maximum, caret at the end.
+/// Edit clamp: a number above the maximum becomes the maximum, caret at the end.
 void clampWhileTyping(NumberField* field, const QString& text, double maximum)
 {
     const std::optional<double> value = numberOf(text);
     if (value && *value > maximum) {
-        field->setProgramText(fixedText(maximum, 0));
+        field->setProgramText(boundText(maximum));
         field->setCursorPosition(int(field->text().size()));
     }
 }
 
-/// Focus-loss correction; the screen is redrawn whenever the field held a number.
-bool correctOnFocusLoss(QLineEdit* field, std::optional<double> minimum, const QString& minimumText,
-                        std::optional<double> maximum, const QString& maximumText)
+/// Focus-loss correction to the bound passed; the screen is redrawn whenever the field held a number.
+bool correctOnFocusLoss(QLineEdit* field, std::optional<double> minimum, std::optional<double> maximum)
 {
     if (field->hasFocus())
         return false;
@@ -522,9 +513,9 @@ bool correctOnFocusLoss(QLineEdit* field, std::optional<double> minimum, const Q
     if (!value)
         return false;
     if (minimum && *value < *minimum)
-        field->setText(minimumText);
+        field->setText(boundText(*minimum));
     else if (maximum && *value > *maximum)
-        field->setText(maximumText);
+        field->setText(boundText(*maximum));
     return true;
 }
 
@@ -545,32 +536,25 @@ void PerformanceCalculator::_handleWindEdit(const QString& text) { clampWhileTyp
 void PerformanceCalculator::_handleMassEdit(const QString& text)
 {
     const Aircraft* aircraft = d->selectedAircraft.get();
-    if (!aircraft || aircraft->isMassLocked || !aircraft->maxMass)
-        return;
-    const std::optional<double> value = numberOf(text);
-    if (value && *value > *aircraft->maxMass) {
-        d->massField->setProgramText(boundText(*aircraft->maxMass));
-        d->massField->setCursorPosition(int(d->massField->text().size()));
-    }
+    if (aircraft && !aircraft->isMassLocked && aircraft->maxMass)
+        clampWhileTyping(d->massField, text, *aircraft->maxMass);
 }
 
 void PerformanceCalculator::_handleAltitudeFocusChange()
 {
-    if (correctOnFocusLoss(d->altitudeField, altitudeMin, QStringLiteral("-1000"), altitudeMax,
-                           QStringLiteral("10000")))
+    if (correctOnFocusLoss(d->altitudeField, altitudeMin, altitudeMax))
         refresh();
 }
 
 void PerformanceCalculator::_handleTempFocusChange()
 {
-    if (correctOnFocusLoss(d->temperatureField, temperatureMin, QStringLiteral("-40"), temperatureMax,
-                           QStringLiteral("60")))
+    if (correctOnFocusLoss(d->temperatureField, temperatureMin, temperatureMax))
         refresh();
 }
 
 void PerformanceCalculator::_handleWindFocusChange()
 {
-    if (correctOnFocusLoss(d->windField, windMin, QStringLiteral("-10"), windMax, QStringLiteral("40")))
+    if (correctOnFocusLoss(d->windField, windMin, windMax))
         refresh();
 }
 
@@ -581,9 +565,7 @@ void PerformanceCalculator::_handleMassFocusChange()
     const Aircraft* aircraft = d->selectedAircraft.get();
     if (!aircraft || aircraft->isMassLocked)
         return;
-    const auto text = [](std::optional<double> bound) { return bound ? boundText(*bound) : QString(); };
-    if (correctOnFocusLoss(d->massField, aircraft->minMass, text(aircraft->minMass), aircraft->maxMass,
-                           text(aircraft->maxMass)))
+    if (correctOnFocusLoss(d->massField, aircraft->minMass, aircraft->maxMass))
         refresh();
 }
 

@@ -143,15 +143,6 @@ private:
     QPixmap background;
 };
 
-QLabel* makeLabel(const QString& objectName, const QString& text = QString())
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(objectName);
-    // Names and levels come from files and the store: never interpret them as markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 /// Only the attributes set here are fixed; family and size still follow the screen (large text).
 void setFontStyle(QWidget* widget, bool bold, bool italic = false)
 {
@@ -161,15 +152,6 @@ void setFontStyle(QWidget* widget, bool bold, bool italic = false)
     if (italic)
         font.setItalic(true);
     widget->setFont(font);
-}
-
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    // A fresh palette fixes these two roles only; the others keep following the theme.
-    QPalette palette;
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
 }
 
 QString metres(double value) { return QString::fromStdString(formatWholeMetres(value)) + QStringLiteral(" m"); }
@@ -233,12 +215,12 @@ PlaneResultView::PlaneResultView(QWidget* parent) : QScrollArea(parent), ui(std:
     outer->setContentsMargins(metrics::margin, metrics::margin, metrics::margin, metrics::margin);
     outer->setSpacing(0);
 
-    ui->missingDataText = makeLabel(QStringLiteral("missingDataText"), QStringLiteral("Données manquantes ou invalides."));
+    ui->missingDataText = plainLabel(QStringLiteral("missingDataText"), QStringLiteral("Données manquantes ou invalides."));
     ui->missingDataText->setAlignment(Qt::AlignCenter);
     ui->missingDataText->setWordWrap(true);
     outer->addWidget(ui->missingDataText, 1);
 
-    ui->noDataText = makeLabel(QStringLiteral("noDataText"), QStringLiteral("Données non disponibles."));
+    ui->noDataText = plainLabel(QStringLiteral("noDataText"), QStringLiteral("Données non disponibles."));
     ui->noDataText->setAlignment(Qt::AlignCenter);
     ui->noDataText->setWordWrap(true);
     setFontStyle(ui->noDataText, true);
@@ -261,9 +243,9 @@ PlaneResultView::PlaneResultView(QWidget* parent) : QScrollArea(parent), ui(std:
     auto* warningLayout = new QHBoxLayout(ui->statusWarning);
     warningLayout->setContentsMargins(metrics::margin, metrics::spacing, metrics::margin, metrics::spacing);
     warningLayout->setSpacing(metrics::spacing);
-    ui->statusWarningIcon = makeLabel(QStringLiteral("statusWarningIcon"));
+    ui->statusWarningIcon = plainLabel(QStringLiteral("statusWarningIcon"));
     ui->statusWarningIcon->setFixedSize(iconSize, iconSize);
-    ui->statusWarningText = makeLabel(QStringLiteral("statusWarningText"));
+    ui->statusWarningText = plainLabel(QStringLiteral("statusWarningText"));
     ui->statusWarningText->setWordWrap(true);
     setFontStyle(ui->statusWarningText, true);
     warningLayout->addWidget(ui->statusWarningIcon, 0, Qt::AlignVCenter);
@@ -286,14 +268,14 @@ PlaneResultView::PlaneResultView(QWidget* parent) : QScrollArea(parent), ui(std:
     auto* cardLayout = new QVBoxLayout(ui->infoCard);
     cardLayout->setContentsMargins(metrics::margin, metrics::margin, metrics::margin, metrics::margin);
     cardLayout->setSpacing(metrics::spacing / 2);
-    ui->notesTitle = makeLabel(QStringLiteral("notesTitle"), QStringLiteral("Notes et Corrections :"));
+    ui->notesTitle = plainLabel(QStringLiteral("notesTitle"), QStringLiteral("Notes et Corrections :"));
     setFontStyle(ui->notesTitle, true);
-    ui->marginLine = makeLabel(QStringLiteral("marginLine"));
+    ui->marginLine = plainLabel(QStringLiteral("marginLine"));
     setFontStyle(ui->marginLine, false, true);
-    ui->windLine = makeLabel(QStringLiteral("windLine"));
-    ui->wetRunwayLine = makeLabel(QStringLiteral("wetRunwayLine"));
+    ui->windLine = plainLabel(QStringLiteral("windLine"));
+    ui->wetRunwayLine = plainLabel(QStringLiteral("wetRunwayLine"));
     setFontStyle(ui->wetRunwayLine, false, true);
-    ui->flapsLine = makeLabel(QStringLiteral("flapsLine"));
+    ui->flapsLine = plainLabel(QStringLiteral("flapsLine"));
     setFontStyle(ui->flapsLine, false, true);
     for (QLabel* line : {ui->notesTitle, ui->marginLine, ui->windLine, ui->wetRunwayLine, ui->flapsLine}) {
         line->setWordWrap(true);
@@ -321,13 +303,13 @@ const ResultInputs& PlaneResultView::inputs() const { return current; }
 void PlaneResultView::changeEvent(QEvent* event)
 {
     QScrollArea::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    if (event->type() == QEvent::PaletteChange)
         applyColors();
 }
 
 QLabel* PlaneResultView::_buildSectionTitle(const QString& text)
 {
-    QLabel* title = makeLabel(QString(), text);
+    QLabel* title = plainLabel(QString(), text);
     setFontStyle(title, true);
     ui->bodyLayout->addSpacing(metrics::spacing);
     ui->bodyLayout->addWidget(title);
@@ -339,7 +321,7 @@ void PlaneResultView::_buildResultRow(Section tint)
     const bool takeoff = tint == Section::takeoff;
     auto* row = new QHBoxLayout;
     row->setSpacing(metrics::spacing);
-    QLabel* label = makeLabel(takeoff ? QStringLiteral("takeoffRollLabel") : QStringLiteral("landingRollLabel"),
+    QLabel* label = plainLabel(takeoff ? QStringLiteral("takeoffRollLabel") : QStringLiteral("landingRollLabel"),
                               QStringLiteral("Roulement"));
     auto* box = new ValueBox(takeoff ? QStringLiteral("resultTakeoffRoll") : QStringLiteral("resultLandingRoll"));
     setFontStyle(box, true);
@@ -354,7 +336,7 @@ void PlaneResultView::_buildDualResultRow(Section tint)
     const bool takeoff = tint == Section::takeoff;
     auto* row = new QHBoxLayout;
     row->setSpacing(metrics::spacing);
-    QLabel* label = makeLabel(takeoff ? QStringLiteral("takeoffDistanceLabel") : QStringLiteral("landingDistanceLabel"),
+    QLabel* label = plainLabel(takeoff ? QStringLiteral("takeoffDistanceLabel") : QStringLiteral("landingDistanceLabel"),
                               QStringLiteral("Distance Totale"));
     label->setWordWrap(true);
     setFontStyle(label, true);
@@ -511,7 +493,7 @@ void PlaneResultView::_buildInfoCard(double windFactorTakeoff, double windFactor
 
 void PlaneResultView::applyColors()
 {
-    const ThemeColors& c = themeColors(currentThemeMode());
+    const ThemeColors& c = currentColors();
     const qreal dpr = devicePixelRatioF();
 
     setTextColor(ui->noDataText, c.error);
@@ -542,7 +524,7 @@ void PlaneResultView::applyColors()
 
 void PlaneResultView::applyWarningColors()
 {
-    const ThemeColors& c = themeColors(currentThemeMode());
+    const ThemeColors& c = currentColors();
     const bool note = ui->warning == Warning::interpolated;
     const QColor color = note ? c.noteOrange : c.warningRed;
     ui->statusWarning->setColors(note ? c.noteOrangeFill : c.warningRedFill, color);

@@ -1,7 +1,6 @@
 #include "settings_dialog.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,14 +36,6 @@ QComboBox* dropDown(const QString& objectName)
     return box;
 }
 
-QPushButton* actionButton(const QString& text, const QString& objectName)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(objectName);
-    button->setAutoDefault(false);
-    return button;
-}
-
 /// The yes/no question asked before an aircraft is deleted; emits accepted() on "Supprimer".
 QDialog* makeDeleteConfirmation(QWidget* parent, const QString& aircraftName, const QColor& red)
 {
@@ -65,15 +56,10 @@ QDialog* makeDeleteConfirmation(QWidget* parent, const QString& aircraftName, co
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-
     QVBoxLayout* layout = dialog->contentLayout();
     layout->addWidget(text);
     layout->addSpacing(12);
-    layout->addLayout(buttons);
+    dialog->addButtonRow({cancel, confirm});
     dialog->setMinimumWidth(300);
     return dialog;
 }
@@ -92,27 +78,22 @@ SettingsDialog::SettingsDialog(PerformanceCalculator* screen)
     deleteButton->setIconSize(QSize(24, 24));
     deleteButton->setAutoRaise(true);
     deleteButton->setToolTip(QStringLiteral("Supprimer cet avion"));
+    deleteButton->setIcon(themedIcon(QStringLiteral("trash-outline"), &ThemeColors::error));
 
     pilotLevelBox = dropDown(QStringLiteral("pilotLevelBox"));
-    // The value is derived from the label, so label and value can never disagree.
-    for (const QString& label : {QStringLiteral("Expérimenté (+20%)"), QStringLiteral("Débutant (+40%)")}) {
-        const QString value = label.contains(QLatin1String("Exp")) ? QStringLiteral("Expérimenté")
-                                                                   : QStringLiteral("Débutant");
-        pilotLevelBox->addItem(label, value);
-    }
+    pilotLevelBox->addItem(QStringLiteral("Expérimenté (+20%)"), QStringLiteral("Expérimenté"));
+    pilotLevelBox->addItem(QStringLiteral("Débutant (+40%)"), QStringLiteral("Débutant"));
 
     themeBox = dropDown(QStringLiteral("themeBox"));
     themeBox->addItem(QStringLiteral("Clair"), static_cast<int>(ThemeMode::light));
     themeBox->addItem(QStringLiteral("Sombre"), static_cast<int>(ThemeMode::dark));
 
-    auto* divider = new QFrame;
-    divider->setObjectName(QStringLiteral("settingsDivider"));
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
+    QFrame* line = divider();
+    line->setObjectName(QStringLiteral("settingsDivider"));
 
     downloadButton = new QPushButton(QStringLiteral("Télécharger de nouveaux avions"));
     downloadButton->setObjectName(QStringLiteral("downloadButton"));
+    downloadButton->setIcon(themedIcon(QStringLiteral("cloud-download"), &ThemeColors::primary));
     downloadButton->setIconSize(QSize(20, 20));
     downloadButton->setMinimumHeight(40);
     downloadButton->setAutoDefault(false);
@@ -125,10 +106,6 @@ SettingsDialog::SettingsDialog(PerformanceCalculator* screen)
     aircraftRow->addWidget(aircraftBox, 1);
     aircraftRow->addWidget(deleteButton);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(closeButton);
-
     QVBoxLayout* layout = contentLayout();
     layout->setSizeConstraint(QLayout::SetFixedSize);  // no taller than the content
     layout->addWidget(boldLabel(QStringLiteral("Sélectionner un avion :")));
@@ -140,11 +117,11 @@ SettingsDialog::SettingsDialog(PerformanceCalculator* screen)
     layout->addWidget(boldLabel(QStringLiteral("Thème :")));
     layout->addWidget(themeBox);
     layout->addSpacing(metrics::spacing);
-    layout->addWidget(divider);
+    layout->addWidget(line);
     layout->addSpacing(metrics::spacing);
     layout->addWidget(downloadButton);
     layout->addSpacing(metrics::spacing);
-    layout->addLayout(buttons);
+    addButtonRow({closeButton});
 
     // activated, not currentIndexChanged: choosing the aircraft already shown must still store
     // it and reset the mass.
@@ -184,23 +161,6 @@ void SettingsDialog::refresh(const std::function<void()>& action)
 
     pilotLevelBox->setCurrentIndex(pilotLevelBox->findData(screen->pilotLevel()));
     themeBox->setCurrentIndex(themeBox->findData(static_cast<int>(AvelkoApp::of(this)->themeMode())));
-    updateIcons();
-}
-
-void SettingsDialog::changeEvent(QEvent* event)
-{
-    AppDialog::changeEvent(event);
-    // The theme may also change under the dialog (the stored one arriving at start).
-    if (event->type() == QEvent::PaletteChange && deleteButton && downloadButton)
-        updateIcons();
-}
-
-void SettingsDialog::updateIcons()
-{
-    // Tinted icons do not follow the palette by themselves.
-    const ThemeColors& colors = currentColors();
-    deleteButton->setIcon(themedIcon(QStringLiteral("trash-outline"), colors.error));
-    downloadButton->setIcon(themedIcon(QStringLiteral("cloud-download"), colors.primary));
 }
 
 void SettingsDialog::onAircraftActivated(int index)

@@ -27,11 +27,7 @@ public:
     /// the dialog in place. The screen itself is not redrawn.
     void refresh(const std::function<void()>& action = {});
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void updateIcons();
     void onAircraftActivated(int index);
     void onPilotLevelActivated(int index);
     void onThemeActivated(int index);

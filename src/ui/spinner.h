@@ -13,7 +13,6 @@ class Spinner : public QWidget {
 public:
     explicit Spinner(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {48, 48}; }
-    bool isAnimating() const { return timer.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -111,6 +112,40 @@ QPalette makePalette(ThemeMode mode)
     return p;
 }
 
+FieldBox fillFieldBox(QPainter& painter, const QRectF& area, bool enabled, bool focused, bool hovered)
+{
+    const ThemeColors& colors = currentColors();
+    const qreal width = focused ? 2.0 : 1.0;
+    FieldBox box;
+    box.path.addRoundedRect(area.adjusted(width / 2, width / 2, -width / 2, -width / 2), metrics::fieldRadius,
+                            metrics::fieldRadius);
+    painter.fillPath(box.path, enabled ? colors.surface : colors.disabledFill);
+    QColor border = colors.outline;
+    if (focused)
+        border = colors.primary;
+    else if (enabled && hovered)
+        border = colors.onSurface;
+    box.border = QPen(border, width);
+    return box;
+}
+
+QLabel* plainLabel(const QString& objectName, const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    // A fresh palette fixes these two roles only; the others keep following the theme.
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
 QFont scaledFont(double pointSize, double scale)
 {
     QFont font = QApplication::font();
@@ -122,7 +157,10 @@ namespace {
 /// Renders the SVG at every size asked, then paints it over in one colour.
 class TintedSvgEngine : public QIconEngine {
 public:
-    TintedSvgEngine(QString path, QColor color) : path(std::move(path)), color(std::move(color)) {}
+    TintedSvgEngine(QString path, QColor color, QColor ThemeColors::*role = nullptr)
+        : path(std::move(path)), color(std::move(color)), role(role)
+    {
+    }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -137,11 +175,15 @@ public:
         return render(size, mode, state);
     }
 
-    QIconEngine* clone() const override { return new TintedSvgEngine(path, color); }
+    QIconEngine* clone() const override { return new TintedSvgEngine(path, color, role); }
 
 private:
+    /// The fixed colour, or that of the theme in use when the icon is drawn.
+    QColor tint() const { return role ? currentColors().*role : color; }
+
     QPixmap render(const QSize& size, QIcon::Mode mode, QIcon::State) const
     {
+        const QColor color = tint();
         // The same few icons are drawn again on every repaint: keep each rendering.
         static QHash<QString, QPixmap> cache;
         const QString key = QStringLiteral("%1|%2|%3x%4|%5")
@@ -152,14 +194,14 @@ private:
                                 .arg(int(mode));
         if (const auto found = cache.constFind(key); found != cache.constEnd())
             return *found;
-        QPixmap image = draw(size, mode);
+        QPixmap image = draw(path, color, size, mode);
         if (cache.size() > 256)
             cache.clear();
         cache.insert(key, image);
         return image;
     }
 
-    QPixmap draw(const QSize& size, QIcon::Mode mode) const
+    static QPixmap draw(const QString& path, const QColor& color, const QSize& size, QIcon::Mode mode)
     {
         QPixmap image(size);
         image.fill(Qt::transparent);
@@ -178,12 +220,18 @@ private:
 
     QString path;
     QColor color;
+    QColor ThemeColors::*role;
 };
 }  // namespace
 
 QIcon themedIcon(const QString& name, const QColor& color)
 {
     return QIcon(new TintedSvgEngine(QStringLiteral(":/icons/%1.svg").arg(name), color));
+}
+
+QIcon themedIcon(const QString& name, QColor ThemeColors::*role)
+{
+    return QIcon(new TintedSvgEngine(QStringLiteral(":/icons/%1.svg").arg(name), QColor(), role));
 }
 
 void applyTheme(ThemeMode mode)

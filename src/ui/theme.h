@@ -4,9 +4,15 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPainterPath>
 #include <QPalette>
+#include <QPen>
 #include <QString>
 
+class QWidget;
+
+class QLabel;
+class QPainter;
 class QWidget;
 
 namespace avelko {
@@ -70,8 +76,26 @@ inline constexpr double largeTextScale = 1.12;
 /// @brief The application's font at a size of textSize times scale.
 QFont scaledFont(double pointSize, double scale = 1.0);
 
+/// @brief The rounded box of a field or drop-down, already filled for its state, and the pen
+/// its border is drawn with (wider and in the primary colour while focused).
+struct FieldBox {
+    QPainterPath path;
+    QPen border;
+};
+FieldBox fillFieldBox(QPainter& painter, const QRectF& area, bool enabled, bool focused, bool hovered);
+
+/// @brief A label showing text as it is, never as markup (names come from files and the store).
+QLabel* plainLabel(const QString& objectName, const QString& text = QString());
+
+/// @brief Fixes the text colour of a widget; its other colours keep following the theme.
+void setTextColor(QWidget* widget, const QColor& color);
+
 /// @brief An icon of the resource ":/icons/<name>.svg" drawn in one colour, sharp at any size.
 QIcon themedIcon(const QString& name, const QColor& color);
+
+/// @brief The same, in the colour of that role in the theme in use whenever it is drawn: it
+/// follows theme switches by itself.
+QIcon themedIcon(const QString& name, QColor ThemeColors::*role);
 
 namespace metrics {
 inline constexpr int cardRadius = 12;

@@ -64,13 +64,6 @@ void IconButton::paintEvent(QPaintEvent*)
     }
 }
 
-void IconButton::changeEvent(QEvent* event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        update();
-}
-
 TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("titleBar"));
@@ -106,7 +99,6 @@ void TitleBar::setTitle(const QString& title)
         titleLabel->setText(title);
 }
 
-QString TitleBar::title() const { return titleLabel->text(); }
 
 void TitleBar::setLargeText(bool isLargeText)
 {

@@ -36,7 +36,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QColor ThemeColors::*color;
@@ -50,7 +49,6 @@ public:
     explicit TitleBar(QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
-    QString title() const;
     /// @brief Shows the symbol of what pressing the large-text toggle would do.
     void setLargeText(bool isLargeText);
 

@@ -107,6 +107,12 @@ private slots:
         QVERIFY(screen->altitudeController()->isVisible());
         QVERIFY(screen->aircraftList().empty());
         QTRY_COMPARE(messageOf(app), QStringLiteral("Impossible de lire les données locales."));
+        // The theme read may still be on its way: the worker answers in issue order, so once a
+        // later call is back, the theme read's failure has reached the console.
+        try {
+            awaitTask(StorageService().getThemeMode());
+        } catch (const std::exception&) {
+        }
 
         // What was there is left as it was.
         if (isFolder) {

@@ -1,8 +1,10 @@
-// Cost of one result computation against a 60 Hz frame and against reading the definition once.
+// Cost of one result computation against a 60 Hz frame and against reading the definition once,
+// and the cost per member of reading large objects (flat when reading is linear).
 //   bench_logic --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-// After the usual table, one line per computation gives both ratios, from the medians when
-// repetitions are asked for.
+// After the usual table, one line per computation gives both ratios, and one line per object size
+// its time per member against the smallest size's, from the medians when repetitions are asked for.
 
+#include "json_document.h"
 #include "performance_logic.h"
 
 #include <benchmark/benchmark.h>
@@ -84,7 +86,7 @@ void readAndWrite(benchmark::State& state, bool multi)
 {
     const std::string text = definitionText(multi);
     for (auto _ : state) {
-        const auto aircraft = Aircraft::fromJson(Json::parse(text));
+        const auto aircraft = Aircraft::fromJson(avelko::parseJsonDocument(text));
         std::string written = aircraft->toJson().dump();
         benchmark::DoNotOptimize(written);
     }
@@ -92,6 +94,42 @@ void readAndWrite(benchmark::State& state, bool multi)
 }
 
 const char* kindName(bool multi) { return multi ? "multi" : "coeff"; }
+
+// An object of `members` members "0", "1"… each holding `value`.
+std::string objectText(std::int64_t members, const std::string& value)
+{
+    std::string text = "{";
+    for (std::int64_t i = 0; i < members; ++i)
+        text += (i ? ",\"" : "\"") + std::to_string(i) + "\":" + value;
+    return text + "}";
+}
+
+const std::int64_t objectSizes[] = {1'000, 10'000, 100'000};
+
+// A listing or a definition level of many members, read as the application reads documents.
+void readObject(benchmark::State& state)
+{
+    const std::string text = objectText(state.range(0), "0");
+    for (auto _ : state) {
+        Json read = avelko::parseJsonDocument(text);
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A definition whose two tables each hold one level of that many masses: read, built, written.
+void readDefinitionLevel(benchmark::State& state)
+{
+    const std::string masses = objectText(state.range(0) / 2, R"({"roll":100,"distance":200})");
+    const std::string text = R"({"name":"Grand","takeoffTable":{"0":{"0":)" + masses + R"(}},"landing":{"0":{"0":)"
+                             + masses + "}}}";
+    for (auto _ : state) {
+        const auto aircraft = Aircraft::fromJson(avelko::parseJsonDocument(text));
+        std::string written = aircraft->toJson().dump();
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 
 // Keeps the table output and adds the ratios once every benchmark has run. The ratios use CPU
 // time: the machines that run this are often shared, which inflates real time alone.
@@ -129,6 +167,20 @@ public:
                 out << "\n";
             }
         }
+        out << "\ntime per member (median CPU time), against the smallest size:\n";
+        for (const char* name : {"readObject", "readDefinitionLevel"}) {
+            double smallest = 0.0;
+            for (const std::int64_t members : objectSizes) {
+                const auto found = seconds_.find(std::string(name) + "/" + std::to_string(members));
+                if (found == seconds_.end())
+                    continue;
+                const double perMember = found->second / static_cast<double>(members);
+                if (smallest == 0.0)
+                    smallest = perMember;
+                out << "  " << found->first << ": " << perMember * 1e9 << " ns per member = " << perMember / smallest
+                    << " x\n";
+            }
+        }
         out.flush();
     }
 
@@ -149,6 +201,12 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("readAndWrite/" + kind).c_str(),
                                      [multi](benchmark::State& state) { readAndWrite(state, multi); })
             ->Unit(benchmark::kMicrosecond);
+    }
+    for (const std::int64_t members : objectSizes) {
+        benchmark::RegisterBenchmark("readObject", readObject)->Arg(members)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("readDefinitionLevel", readDefinitionLevel)
+            ->Arg(members)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,6 +1,7 @@
 #include "json_document.h"
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,14 +24,35 @@ public:
     bool string(Json::string_t& value) { return add(std::move(value)); }
     bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
 
-    bool start_object(std::size_t) { return open(Json::object()); }
-    bool key(Json::string_t& name)
+    bool start_object(std::size_t)
     {
-        // A repeated key keeps its first position and takes the later value, as in a plain parse.
-        slot = &(*containers.back())[name];
+        open(Json::object());
+        keyIndexes.emplace_back();
         return true;
     }
-    bool end_object() { return close(); }
+    bool key(Json::string_t& name)
+    {
+        Members& members = membersOf(*containers.back());
+        // A repeated key keeps its first position and takes the later value, as in a plain parse.
+        if (const std::size_t* position = findKey(members, name)) {
+            slot = &members[*position].second;
+            return true;
+        }
+        if (members.size() >= maxJsonObjectMembers)
+            throw JsonDepthError("Objet JSON trop grand (plus de " + std::to_string(maxJsonObjectMembers)
+                                 + " membres)");
+        KeyIndex& index = keyIndexes.back();
+        if (!index.empty())
+            index.emplace(name, members.size());
+        members.emplace_back(std::move(name), nullptr);
+        slot = &members.back().second;
+        return true;
+    }
+    bool end_object()
+    {
+        keyIndexes.pop_back();
+        return close();
+    }
     bool start_array(std::size_t) { return open(Json::array()); }
     bool end_array() { return close(); }
 
@@ -41,6 +63,35 @@ public:
     }
 
 private:
+    using KeyIndex = std::unordered_map<std::string, std::size_t>;
+    using Members = Json::object_t::Container;  // the members as the vector they are
+
+    static Members& membersOf(Json& object) { return object.get_ref<Json::object_t&>(); }
+
+    // Small objects are searched in place; a large one gets a hash of its keys, so that reading
+    // stays linear however many members it has.
+    const std::size_t* findKey(const Members& members, const std::string& name)
+    {
+        constexpr std::size_t indexedFrom = 32;
+        KeyIndex& index = keyIndexes.back();
+        if (index.empty() && members.size() >= indexedFrom) {
+            index.reserve(members.size() * 2);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                index.emplace(members[i].first, i);
+        }
+        if (!index.empty()) {
+            const auto found = index.find(name);
+            return found == index.end() ? nullptr : &found->second;
+        }
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].first == name) {
+                foundPosition = i;
+                return &foundPosition;
+            }
+        }
+        return nullptr;
+    }
+
     // Pointers stay valid: a container only grows while none of its children is open.
     Json* place(Json&& value)
     {
@@ -79,10 +130,18 @@ private:
 
     Json& root;
     std::vector<Json*> containers;
+    std::vector<KeyIndex> keyIndexes;  // one per open object
+    std::size_t foundPosition = 0;
     Json* slot = nullptr;
 };
 
 }  // namespace
+
+void appendNewMember(Json& object, std::string key, Json value)
+{
+    Json::object_t::Container& members = object.get_ref<Json::object_t&>();
+    members.emplace_back(std::move(key), std::move(value));
+}
 
 Json parseJsonDocument(std::string_view text)
 {

@@ -165,8 +165,9 @@ AircraftPerformance readTable(const Json& json, const Where& where)
 Json keyedObject(const auto& level, auto writeValue)
 {
     Json object = Json::object();
+    // The level's keys are distinct numbers, hence distinct texts: no search for them is needed.
     for (const auto& [key, value] : level)
-        object[formatShortest(key)] = writeValue(value);
+        appendNewMember(object, formatShortest(key), writeValue(value));
     return object;
 }
 
@@ -205,6 +206,15 @@ Json PerformanceEntry::toJson() const
 AircraftPerformance AircraftPerformance::fromJson(const Json& json)
 {
     return convertJsonErrors(tableContext, [&] { return readTable(json, Where(tableContext)); });
+}
+
+std::size_t AircraftPerformance::entryCount() const
+{
+    std::size_t count = 0;
+    for (const auto& [altitude, deviations] : table)
+        for (const auto& [deviation, masses] : deviations)
+            count += masses.size();
+    return count;
 }
 
 Json AircraftPerformance::toJson() const
@@ -390,6 +400,15 @@ void readCommon(const Json& json, Aircraft& aircraft)
     aircraft.landing = readRequiredTable(json, "landing");
 }
 
+void requireFewEntries(std::initializer_list<const AircraftPerformance*> tables)
+{
+    std::size_t count = 0;
+    for (const AircraftPerformance* table : tables)
+        count += table ? table->entryCount() : 0;
+    if (count > maxDefinitionEntries)
+        fail(definitionRoot, "les tables comptent plus de " + std::to_string(maxDefinitionEntries) + " entrées");
+}
+
 Json optionalNumber(const std::optional<double>& value)
 {
     return value ? Json(*value) : Json(nullptr);
@@ -476,6 +495,7 @@ std::unique_ptr<AircraftWithCoeff> AircraftWithCoeff::fromJson(const Json& json)
         readCommon(json, *aircraft);
         aircraft->takeoffTable = readRequiredTable(json, "takeoffTable");
         aircraft->grassFactor = readNumber(json, "grassFactor", 1.15);
+        requireFewEntries({&aircraft->takeoffTable, &aircraft->landing});
         return aircraft;
     });
 }
@@ -518,6 +538,8 @@ std::unique_ptr<AircraftWithMultiTables> AircraftWithMultiTables::fromJson(const
         aircraft->takeoffHerbe = readRequiredTable(json, "takeoffHerbe");
         if (const Json* grassLanding = member(json, "landingHerbe"))
             aircraft->landingHerbe = readTable(*grassLanding, definitionRoot.child("landingHerbe"));
+        requireFewEntries({&aircraft->takeoffDur, &aircraft->takeoffHerbe, &aircraft->landing,
+                           aircraft->landingHerbe ? &*aircraft->landingHerbe : nullptr});
         return aircraft;
     });
 }

@@ -78,6 +78,8 @@ public:
     Json toJson() const;
 
     bool isEmpty() const { return table.empty(); }
+    /// @brief How many entries (roll and distance) the table holds.
+    std::size_t entryCount() const;
     PerformanceResult calculate(double altitude, double temperature, double mass) const;
 
     /// @brief Bracketing keys of value among keys sorted ascending and distinct.
@@ -91,6 +93,10 @@ private:
     PerformanceResult _interpolateTemp(double altitudeKey, double isaDeviation, double mass) const;
     PerformanceResult _interpolateMass(double altitudeKey, double deviationKey, double mass) const;
 };
+
+/// @brief Most entries all the tables of one definition may hold together: real tables hold a
+/// few hundred, and each entry costs memory and reading time at every start.
+inline constexpr std::size_t maxDefinitionEntries = 100'000;
 
 /// @brief An aircraft definition; immutable once read.
 class Aircraft {

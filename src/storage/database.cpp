@@ -122,8 +122,10 @@ std::unique_ptr<SQLite::Database> openHandle(const QString& file) {
 // A file deleted, renamed or replaced under an open connection: SQLite goes on reading the old
 // one and refuses every write, and the next run would find everything gone. A deleted file is
 // written back from the connection first, so that nothing stored is lost; the connection then
-// works on the file that now has the name. Worker thread only.
-void followMovedFile(std::unique_ptr<SQLite::Database>& handle, const QString& file) {
+// works on the file that now has the name, prepared as at a fresh open. Worker thread only.
+void bringToVersion(SQLite::Database& database, const OpenOptions& options);
+
+void followMovedFile(std::unique_ptr<SQLite::Database>& handle, const QString& file, const OpenOptions& options) {
     int moved = 0;
     if (sqlite3_file_control(handle->getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) {
         return;
@@ -138,7 +140,12 @@ void followMovedFile(std::unique_ptr<SQLite::Database>& handle, const QString& f
             QFile::remove(restored);
         }
     }
-    handle = openHandle(file);
+    // Another file put in its place gets the version and tables of a new one. Until that has
+    // worked (garbage there fails it, and is never written to), the old handle stays and the
+    // next statement tries again.
+    auto fresh = openHandle(file);
+    bringToVersion(*fresh, options);
+    handle = std::move(fresh);
 }
 
 int userVersion(SQLite::Database& database) {
@@ -178,7 +185,7 @@ std::shared_ptr<DatabaseConnection> openOnWorker(const QString& path, const Open
     auto handle = openHandle(file);
     // On failure the handle goes out of scope here, which closes the file.
     bringToVersion(*handle, options);
-    auto connection = std::make_shared<DatabaseConnection>(file, std::move(handle));
+    auto connection = std::make_shared<DatabaseConnection>(file, std::move(handle), options);
     connections.emplace(file, connection);
     return connection;
 }
@@ -267,8 +274,8 @@ std::size_t QueryResult::columnIndex(std::string_view name) const {
     throw DatabaseError("no column named " + std::string(name) + " in the result");
 }
 
-DatabaseConnection::DatabaseConnection(QString path, std::unique_ptr<SQLite::Database> handle)
-    : filePath(std::move(path)), handle(std::move(handle)) {}
+DatabaseConnection::DatabaseConnection(QString path, std::unique_ptr<SQLite::Database> handle, OpenOptions options)
+    : filePath(std::move(path)), handle(std::move(handle)), options(std::move(options)) {}
 
 DatabaseConnection::~DatabaseConnection() = default;
 
@@ -276,7 +283,7 @@ SQLite::Database& DatabaseConnection::sqlite() {
     if (!handle) {
         throw DatabaseError("the database connection is closed");
     }
-    followMovedFile(handle, filePath);
+    followMovedFile(handle, filePath, options);
     return *handle;
 }
 

@@ -126,7 +126,8 @@ private:
 /// Every statement runs on the worker thread; the awaiting coroutine resumes on its own thread.
 class DatabaseConnection : public std::enable_shared_from_this<DatabaseConnection> {
 public:
-    DatabaseConnection(QString path, std::unique_ptr<SQLite::Database> handle);
+    /// @param options how the file was prepared, and how a file put in its place will be
+    DatabaseConnection(QString path, std::unique_ptr<SQLite::Database> handle, OpenOptions options = {});
     ~DatabaseConnection();
     DatabaseConnection(const DatabaseConnection&) = delete;
     DatabaseConnection& operator=(const DatabaseConnection&) = delete;
@@ -147,6 +148,7 @@ private:
 
     QString filePath;
     std::unique_ptr<SQLite::Database> handle;
+    OpenOptions options;
 };
 
 /// @brief Process-wide entry point of the layer: the databases folder and the opening of files.

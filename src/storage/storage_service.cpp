@@ -48,16 +48,19 @@ std::string describeRow(const std::vector<SqlValue>& row, std::size_t idColumn) 
     return id != nullptr ? "stored aircraft \"" + *id + "\"" : std::string("stored aircraft");
 }
 
+}  // namespace
+
 // The checks on what the database handed back name the row; Aircraft::fromJson picks the kind.
-std::shared_ptr<const Aircraft> decodeAircraft(const std::vector<SqlValue>& row, std::size_t idColumn,
-                                               std::size_t dataColumn) {
+std::shared_ptr<const Aircraft> decodeStoredAircraft(const std::vector<SqlValue>& row, std::size_t idColumn,
+                                                     std::size_t dataColumn) {
     const auto* text = std::get_if<std::string>(&row[dataColumn]);
     if (text == nullptr) {
         throw DefinitionError(describeRow(row, idColumn) +
                               (std::holds_alternative<std::monostate>(row[dataColumn]) ? ": data is NULL"
                                                                                        : ": data is not text"));
     }
-    const Json json = Json::parse(*text);
+    // Read with the same limits as a downloaded document: the file may have been edited elsewhere.
+    const Json json = parseJsonDocument(*text);
     if (!json.is_object()) {
         throw DefinitionError(describeRow(row, idColumn) + ": data is not a JSON object");
     }
@@ -66,8 +69,6 @@ std::shared_ptr<const Aircraft> decodeAircraft(const std::vector<SqlValue>& row,
     }
     return Aircraft::fromJson(json);
 }
-
-}  // namespace
 
 namespace testing {
 
@@ -110,7 +111,7 @@ QCoro::Task<AircraftList> StorageService::getAircrafts() const {
     AircraftList aircrafts;
     aircrafts.reserve(result.rows.size());
     for (const auto& row : result.rows) {
-        aircrafts.push_back(decodeAircraft(row, idColumn, dataColumn));
+        aircrafts.push_back(decodeStoredAircraft(row, idColumn, dataColumn));
     }
     co_return aircrafts;
 }

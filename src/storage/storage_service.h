@@ -8,12 +8,17 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include "database.h"
 #include "performance_logic.h"
 
 namespace avelko {
 
-class DatabaseConnection;  // database.h
 using AircraftList = std::vector<std::shared_ptr<const Aircraft>>;
+
+/// @brief The aircraft a stored row holds in its data column (JSON text), read with the limits
+/// of a downloaded document. Throws DefinitionError naming the row, or what parseJsonDocument throws.
+std::shared_ptr<const Aircraft> decodeStoredAircraft(const std::vector<SqlValue>& row, std::size_t idColumn,
+                                                     std::size_t dataColumn);
 
 /// @brief Stores aircraft definitions and the four user settings in databases/avelko.db.
 /// Instances are cheap and stateless; they share one connection per process.

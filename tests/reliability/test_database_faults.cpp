@@ -190,6 +190,29 @@ private slots:
         verifyFileHolds(dir.filePath(databaseFile), {QStringLiteral("Alpha"), QStringLiteral("Bravo")});
     }
 
+    void anotherDatabasePutInPlaceIsPreparedAsNew()
+    {
+        TemporaryWorkingDirectory dir;
+        const StorageService storage;
+        storeAircraft(definition("Alpha"));
+        const QString path = dir.filePath(databaseFile);
+        QVERIFY(QFile::remove(path));
+        {
+            SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            other.exec("CREATE TABLE notes (text TEXT)");
+        }
+
+        // Used as a file opened for the first time, not as one missing its tables.
+        QCOMPARE(namesOf(awaitTask(storage.getAircrafts())), QStringList{});
+        QCOMPARE(awaitTask(storage.getPilotLevel()), QStringLiteral("Expérimenté"));
+        storeAircraft(definition("Bravo"));
+        dir.restartStorage();
+        verifyFileHolds(path, {QStringLiteral("Bravo")});
+        SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
+        QCOMPARE(file.execAndGet("PRAGMA user_version").getInt(), 1);
+        QVERIFY(file.tableExists("notes"));
+    }
+
     void aDiskThatRefusesWritesLosesNothing()
     {
         TemporaryWorkingDirectory dir;

@@ -138,6 +138,11 @@ TEST(JsonDepthLimit, ReadsWhatThePlainReaderReads)
 {
     std::vector<std::string> texts = {R"({"b":1,"a":[true,null,-0.0,1e-320,18446744073709551615,-3],"b":{"c":"\u00e9"}})",
                                       "  [1, \"deux\", {}, []]  ", "\"seul\"", "12.5"};
+    // Repeated keys in an object large enough to be indexed: first position, later value.
+    std::string large = "{";
+    for (int i = 0; i < 100; ++i)
+        large += "\"k" + std::to_string(i % 70) + "\":" + std::to_string(i) + ",";
+    texts.push_back(large + "\"k3\":{\"x\":1}}");
     for (const char* name : {"alcyon_al120.json", "colibri_c150.json", "pelican_p4.json", "wt9_lsa.json", "wt9_ulm.json"}) {
         texts.push_back(catalogueFile(name));
         ASSERT_FALSE(texts.back().empty()) << name;
@@ -146,6 +151,46 @@ TEST(JsonDepthLimit, ReadsWhatThePlainReaderReads)
         const Json read = parseJsonDocument(text);
         EXPECT_EQ(read, Json::parse(text)) << text.substr(0, 80);
         EXPECT_EQ(read.dump(), Json::parse(text).dump()) << text.substr(0, 80);
+    }
+}
+
+// count members "k0"... holding value, in one object
+std::string objectOf(std::size_t count, const std::string& value)
+{
+    std::string text = "{";
+    for (std::size_t i = 0; i < count; ++i)
+        text += (i ? ",\"" : "\"") + std::to_string(i) + "\":" + value;
+    return text + "}";
+}
+
+TEST(JsonSizeLimits, AnObjectAtTheLimitReadsAndOneMoreMemberIsRefused)
+{
+    EXPECT_EQ(parseJsonDocument(objectOf(maxJsonObjectMembers, "0")).size(), maxJsonObjectMembers);
+    try {
+        parseJsonDocument(objectOf(maxJsonObjectMembers + 1, "0"));
+        FAIL() << "an object beyond the limit was read";
+    } catch (const JsonDepthError& error) {
+        EXPECT_STREQ(error.what(), "Objet JSON trop grand (plus de 100000 membres)");
+    }
+}
+
+TEST(JsonSizeLimits, ADefinitionAtTheLimitReadsAndOneMoreEntryIsRefused)
+{
+    // Two tables of one altitude and one deviation, their masses sharing the entries out.
+    const auto definition = [](std::size_t takeoffEntries, std::size_t landingEntries) {
+        const std::string entry = R"({"roll":100,"distance":200})";
+        return R"({"name":"Grand","takeoffTable":{"0":{"0":)" + objectOf(takeoffEntries, entry)
+               + R"(}},"landing":{"0":{"0":)" + objectOf(landingEntries, entry) + "}}}";
+    };
+    const std::size_t half = maxDefinitionEntries / 2;
+    const auto read = Aircraft::fromJson(parseJsonDocument(definition(half, maxDefinitionEntries - half)));
+    EXPECT_EQ(read->landing.entryCount() + dynamic_cast<const AircraftWithCoeff&>(*read).takeoffTable.entryCount(),
+              maxDefinitionEntries);
+    try {
+        Aircraft::fromJson(parseJsonDocument(definition(half + 1, maxDefinitionEntries - half)));
+        FAIL() << "a definition beyond the limit was read";
+    } catch (const DefinitionError& error) {
+        EXPECT_STREQ(error.what(), "Définition d'avion invalide : les tables comptent plus de 100000 entrées");
     }
 }
 

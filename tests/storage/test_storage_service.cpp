@@ -387,6 +387,11 @@ private slots:
         QTest::newRow("no name") << QVariant(R"({"takeoffTable":{},"landing":{}})") << "name";
         QTest::newRow("multi without its tables") << QVariant(R"({"name":"X","type":"multi","takeoffTable":{},"landing":{}})")
                                                  << "takeoffDur";
+        // Read with the limits of a downloaded document.
+        QTest::newRow("nested too deep")
+            << QVariant(QStringLiteral(R"({"name":"X","takeoffTable":{},"landing":{},"notes":)") + QString(100, u'[')
+                        + QString(100, u']') + QStringLiteral("}"))
+            << "trop imbriqué";
     }
 
     void oneDamagedRowFailsTheWholeList() {

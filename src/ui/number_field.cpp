@@ -14,6 +14,25 @@ namespace avelko {
 
 namespace {
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDecimalSeparator(QChar c) { return c == u',' || c == u'.'; }
+
+/// What an edit put in: the stretch of `edited` between the parts it shares with `before`.
+struct Insertion {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+Insertion insertionOf(const QString& before, const QString& edited)
+{
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(before.size(), edited.size());
+    while (prefix < shorter && before.at(prefix) == edited.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == edited.at(edited.size() - 1 - suffix))
+        ++suffix;
+    return {prefix, edited.size() - prefix - suffix};
+}
 }  // namespace
 
 /// The validator sees every candidate text before the line edit takes it, whatever the way of
@@ -24,11 +43,27 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
-        if (field->userEventDepth == 0)
+        if (field->userEventDepth == 0 || input == field->textBefore)
             return Acceptable;
+        QString candidate = input;
         int caret = pos;
+        const Insertion inserted = insertionOf(field->textBefore, input);
+        bool separatorTyped = false;
+        for (qsizetype i = inserted.start; i < inserted.start + inserted.length; ++i) {
+            if (isDecimalSeparator(input.at(i))) {
+                // The separator and the decimals after it go; what followed the edit stays.
+                candidate = input.left(i) + input.mid(inserted.start + inserted.length);
+                caret = int(i);
+                separatorTyped = true;
+                break;
+            }
+        }
+        if (!separatorTyped && field->refusingDecimals && inserted.length > 0 && !field->selectionBefore)
+            return Invalid;  // the decimals that follow a refused separator
+        field->setRefusingDecimals(separatorTyped);
+
         const QString filtered = filterEdit(field->characterFilter, field->limit, field->textBefore,
-                                            field->selectionBefore, input, &caret);
+                                            field->selectionBefore, candidate, &caret);
         if (filtered == input)
             return Acceptable;
         // Refusing lets the line edit restore the previous text, caret and undo history itself.
@@ -47,6 +82,11 @@ NumberField::NumberField(Filter filter, int lengthLimit, QWidget* parent)
     : QLineEdit(parent), characterFilter(filter), limit(lengthLimit)
 {
     setValidator(new EditFilter(this));
+    // A text the program writes (a load, a correction on leaving) ends the wait for a correction.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (userEventDepth == 0 && !writingProgramText)
+            setRefusingDecimals(false);
+    });
     setInputMethodHints(filter == Filter::digits ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
 }
 
@@ -89,10 +129,20 @@ QString NumberField::filterEdit(Filter filter, int lengthLimit, const QString& b
     return edited;
 }
 
+void NumberField::setRefusingDecimals(bool refusing)
+{
+    if (refusingDecimals == refusing)
+        return;
+    refusingDecimals = refusing;
+    emit refusingDecimalsChanged(refusing);
+}
+
 void NumberField::setProgramText(const QString& text)
 {
     const int depth = std::exchange(userEventDepth, 0);
+    writingProgramText = true;
     setText(text);
+    writingProgramText = false;
     userEventDepth = depth;
 }
 
@@ -159,6 +209,8 @@ void NumberField::focusInEvent(QFocusEvent* event)
 void NumberField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    if (!hasFocus())
+        setRefusingDecimals(false);
     emit focusChanged(hasFocus());
 }
 

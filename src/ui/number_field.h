@@ -12,6 +12,11 @@ namespace avelko {
 /// Only the user's edits are filtered; texts set by the program are taken as they are.
 /// An edit that the filters turn back into the previous text is refused (undo history intact);
 /// an edit that they shorten starts a new undo history at the filtered text.
+///
+/// The fields hold whole numbers, so a decimal separator (comma or point) typed by habit must not
+/// glue the decimals onto the whole part ("2,5" must never read 25): the separator and what
+/// follows it in the edit are dropped, and the field then refuses further characters and shows
+/// that it wants a whole number until the user deletes or replaces text, or leaves the field.
 class NumberField : public QLineEdit {
     Q_OBJECT
 public:
@@ -34,9 +39,14 @@ public:
     static QString filterEdit(Filter filter, int lengthLimit, const QString& before,
                               bool hadSelection, QString edited, int* caret);
 
+    /// @brief Whether a decimal separator was refused and the field waits for a correction.
+    bool isRefusingDecimals() const { return refusingDecimals; }
+
 signals:
     /// @brief Emitted whenever the field gains or loses the keyboard focus.
     void focusChanged(bool hasFocus);
+    /// @brief Emitted when the field starts or stops refusing decimals.
+    void refusingDecimalsChanged(bool refusing);
 
 protected:
     bool event(QEvent* event) override;
@@ -47,6 +57,7 @@ protected:
 private:
     void beginUserEdit();
     void endUserEdit();
+    void setRefusingDecimals(bool refusing);
 
     class EditFilter;
     friend class EditFilter;
@@ -57,6 +68,8 @@ private:
     QString textBefore;
     bool selectionBefore = false;
     bool menuEditOpen = false;
+    bool refusingDecimals = false;
+    bool writingProgramText = false;
 };
 
 }  // namespace avelko

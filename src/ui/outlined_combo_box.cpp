@@ -1,7 +1,10 @@
 #include "outlined_combo_box.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "theme.h"
 
@@ -18,14 +21,28 @@ OutlinedComboBox::OutlinedComboBox(QWidget* parent) : QComboBox(parent)
 {
     setAttribute(Qt::WA_Hover);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The wheel alone must not give the focus, or one turn over the list would change it.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void OutlinedComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore();  // left to whatever scrolls around the list
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 QSize OutlinedComboBox::sizeHint() const
 {
     const QFontMetrics metrics(font());
+    // A long name (they come from files) is elided rather than widening its dialog without end.
+    const int widestUseful = 28 * metrics.averageCharWidth();
     int widest = 0;
-    for (int i = 0; i < count(); ++i)
+    for (int i = 0; i < count() && widest < widestUseful; ++i)
         widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+    widest = std::min(widest, widestUseful);
     return {leftPadding + widest + 6 + arrowSize + rightPadding,
             std::max(metrics.height() + 2 * verticalPadding, 40)};
 }
@@ -41,7 +58,19 @@ void OutlinedComboBox::showPopup()
 {
     // The list is a window of its own and would not inherit the text size of the screen.
     view()->setFont(font());
+    view()->setTextElideMode(Qt::ElideMiddle);
     QComboBox::showPopup();
+    // The list widens to its longest text; it is kept within the window the drop-down is in.
+    QWidget* popup = view()->window();
+    const int widest = std::max(width(), window()->width());
+    if (popup != window() && popup->width() > widest) {
+        QRect placed = popup->geometry();
+        placed.setWidth(widest);
+        const QRect area = window()->geometry();
+        if (placed.right() > area.right())
+            placed.moveRight(std::max(area.right(), mapToGlobal(QPoint(width(), 0)).x() - 1));
+        popup->setGeometry(placed);
+    }
 }
 
 void OutlinedComboBox::paintEvent(QPaintEvent*)

@@ -6,7 +6,8 @@
 namespace avelko {
 
 /// @brief A QComboBox drawn as a rounded outline with its current text and an arrow; the
-/// pop-up list is the style's own and follows the palette.
+/// pop-up list is the style's own and follows the palette. The wheel changes the choice only
+/// while the list has the keyboard focus: a wheel turned to scroll past it changes nothing.
 class OutlinedComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace avelko

@@ -1,5 +1,7 @@
 #include "outlined_field.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,12 +41,17 @@ OutlinedField::OutlinedField(const QString& label, QLineEdit* lineEdit, QWidget*
     icon->setFixedSize(iconSize, iconSize);
     icon->hide();
 
+    hintLabel = plainLabel(edit->objectName() + QStringLiteral("Hint"));
+    hintLabel->hide();
+
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(6);
     layout->addWidget(edit, 1);
+    layout->addWidget(hintLabel, 0, Qt::AlignVCenter);
     layout->addWidget(icon, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     updateFonts();
+    updateHintColor();
 }
 
 void OutlinedField::setTrailingIcon(const QString& name, const QString& objectName)
@@ -60,6 +67,30 @@ void OutlinedField::setTrailingIconVisible(bool visible)
         icon->setVisible(visible);
 }
 
+void OutlinedField::setHint(const QString& text)
+{
+    if (hintLabel->text() == text && hintLabel->isVisibleTo(this) == !text.isEmpty())
+        return;
+    hintLabel->setText(text);
+    hintLabel->setVisible(!text.isEmpty());
+    edit->setAccessibleDescription(text);
+    update();
+}
+
+QString OutlinedField::hint() const { return hintLabel->isVisibleTo(this) ? hintLabel->text() : QString(); }
+
+QSize OutlinedField::minimumSizeHint() const
+{
+    const QSize least = QWidget::minimumSizeHint();
+    const int labelWidth = QFontMetrics(labelFont()).horizontalAdvance(labelText);
+    return {std::max(least.width(), 2 * labelInset + labelWidth + 2 * labelGap), least.height()};
+}
+
+void OutlinedField::updateHintColor()
+{
+    setTextColor(hintLabel, currentColors().error);
+}
+
 QFont OutlinedField::labelFont() const
 {
     QFont font = this->font();
@@ -72,6 +103,7 @@ void OutlinedField::updateFonts()
     QFont text = font();
     text.setPointSizeF(font().pointSizeF() * textSize::field / textSize::body);
     edit->setFont(text);
+    hintLabel->setFont(labelFont());
     const int labelHeight = QFontMetrics(labelFont()).height();
     layout()->setContentsMargins(horizontalPadding, labelHeight / 2 + verticalPadding, horizontalPadding,
                                  verticalPadding);
@@ -107,6 +139,9 @@ void OutlinedField::paintEvent(QPaintEvent*)
         faded.setAlphaF(0.5);
         box.border.setColor(faded);
     }
+    const bool warning = !hint().isEmpty();
+    if (warning)
+        box.border.setColor(colors.error);
 
     // The label sits in a notch cut out of the top border.
     const int labelWidth = metrics.horizontalAdvance(labelText);
@@ -122,7 +157,7 @@ void OutlinedField::paintEvent(QPaintEvent*)
     painter.drawPath(box.path);
     painter.restore();
 
-    QColor labelColor = focused ? colors.primary : colors.mutedText;
+    QColor labelColor = warning ? colors.error : focused ? colors.primary : colors.mutedText;
     if (!enabled)
         labelColor.setAlphaF(0.75);
     painter.setFont(font);
@@ -135,8 +170,10 @@ void OutlinedField::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         updateFonts();
-    else if (event->type() == QEvent::PaletteChange)
+    else if (event->type() == QEvent::PaletteChange) {
         updateIcon();
+        updateHintColor();
+    }
 }
 
 bool OutlinedField::eventFilter(QObject* watched, QEvent* event)

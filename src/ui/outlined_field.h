@@ -22,6 +22,13 @@ public:
     void setTrailingIcon(const QString& iconName, const QString& objectName);
     void setTrailingIconVisible(bool visible);
 
+    /// @brief A short warning at the right end, with the outline in the error colour; empty hides it.
+    void setHint(const QString& text);
+    QString hint() const;
+
+    /// @brief Never narrower than its label, so the label is never cut.
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -32,10 +39,12 @@ private:
     QFont labelFont() const;
     void updateFonts();
     void updateIcon();
+    void updateHintColor();
 
     QString labelText;
     QLineEdit* edit;
     QLabel* icon = nullptr;
+    QLabel* hintLabel = nullptr;
     QString iconName;
 };
 

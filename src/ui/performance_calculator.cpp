@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -108,7 +109,9 @@ struct PerformanceCalculator::Private {
     QLabel* atmosphereLine = nullptr;
     OutlinedComboBox* surfaceBox = nullptr;
     OutlinedComboBox* conditionBox = nullptr;
+    QWidget* noAircraftPanel = nullptr;
     QLabel* noAircraftText = nullptr;
+    QPushButton* downloadFromEmpty = nullptr;
     PlaneResultView* resultView = nullptr;
     double appliedScale = 0.0;
     int refreshBlocked = 0;
@@ -140,6 +143,8 @@ PerformanceCalculator::PerformanceCalculator(QWidget* parent)
     connect(d->temperatureField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleTempFocusChange);
     connect(d->massField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleMassFocusChange);
     connect(d->windField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleWindFocusChange);
+    for (NumberField* field : {d->altitudeField, d->temperatureField, d->massField, d->windField})
+        connect(field, &QLineEdit::returnPressed, this, [this, field] { focusNextInput(field); });
     connect(d->altitudeField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleAltitudeEdit);
     connect(d->temperatureField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleTempEdit);
     connect(d->massField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleMassEdit);
@@ -207,6 +212,9 @@ void PerformanceCalculator::buildWidgets()
     auto frame = [](const QString& label, NumberField* field) {
         auto* outlined = new OutlinedField(label, field);
         outlined->setObjectName(field->objectName() + QStringLiteral("Frame"));
+        connect(field, &NumberField::refusingDecimalsChanged, outlined, [outlined](bool refusing) {
+            outlined->setHint(refusing ? QStringLiteral("nombre entier") : QString());
+        });
         return outlined;
     };
     auto* firstRow = new QHBoxLayout;
@@ -260,12 +268,28 @@ void PerformanceCalculator::buildWidgets()
     panelLayout->addLayout(thirdRow);
     bodyLayout->addWidget(panel);
 
+    // With no aircraft stored, the way to get one is right under the message.
+    d->noAircraftPanel = new QWidget;
+    d->noAircraftPanel->setObjectName(QStringLiteral("noAircraftPanel"));
+    auto* emptyLayout = new QVBoxLayout(d->noAircraftPanel);
+    emptyLayout->setContentsMargins(16, 16, 16, 16);
+    emptyLayout->setSpacing(metrics::spacing);
+    emptyLayout->addStretch(1);
     d->noAircraftText = plainLabel(QStringLiteral("noAircraftText"),
                                    QStringLiteral("Aucun avion sélectionné. Allez dans les paramètres."));
     d->noAircraftText->setAlignment(Qt::AlignCenter);
     d->noAircraftText->setWordWrap(true);
-    d->noAircraftText->setContentsMargins(16, 16, 16, 16);
-    bodyLayout->addWidget(d->noAircraftText, 1);
+    emptyLayout->addWidget(d->noAircraftText);
+    d->downloadFromEmpty = new QPushButton(QStringLiteral("Télécharger des avions"));
+    d->downloadFromEmpty->setObjectName(QStringLiteral("downloadFromEmptyButton"));
+    d->downloadFromEmpty->setIcon(themedIcon(QStringLiteral("cloud-download"), &ThemeColors::primary));
+    d->downloadFromEmpty->setIconSize(QSize(20, 20));
+    d->downloadFromEmpty->setMinimumHeight(40);
+    d->downloadFromEmpty->setAutoDefault(false);
+    connect(d->downloadFromEmpty, &QPushButton::clicked, this, [this] { _showDownloadDialog({}); });
+    emptyLayout->addWidget(d->downloadFromEmpty, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    bodyLayout->addWidget(d->noAircraftPanel, 1);
 
     d->resultView = new PlaneResultView;
     bodyLayout->addWidget(d->resultView, 1);
@@ -273,7 +297,35 @@ void PerformanceCalculator::buildWidgets()
 
     d->pages->addWidget(d->contentPage);
     d->pages->setCurrentWidget(d->loadingPage);
+
+    // The keyboard goes through the inputs in reading order, then to the title bar's buttons.
+    const QList<QWidget*> order{d->altitudeField, d->temperatureField, d->massField, d->windField,
+                                d->surfaceBox, d->conditionBox, d->titleBar->largeTextButton(),
+                                d->titleBar->menuButton()};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // What a screen reader says of each input.
+    d->altitudeField->setAccessibleName(QStringLiteral("Altitude (ft)"));
+    d->temperatureField->setAccessibleName(QStringLiteral("Température (°C)"));
+    d->massField->setAccessibleName(QStringLiteral("Masse (kg)"));
+    d->windField->setAccessibleName(QStringLiteral("Vent Face(+) / Arr(-) (kt)"));
+    d->surfaceBox->setAccessibleName(QStringLiteral("Piste"));
+    d->conditionBox->setAccessibleName(QStringLiteral("État"));
     restyle();
+}
+
+void PerformanceCalculator::focusNextInput(QWidget* from)
+{
+    const QList<QWidget*> inputs{d->altitudeField, d->temperatureField, d->massField, d->windField,
+                                 d->surfaceBox};
+    for (qsizetype i = inputs.indexOf(from) + 1; i > 0 && i < inputs.size(); ++i) {
+        if (inputs[i]->isEnabled() && inputs[i]->isVisible()) {
+            // Leaving the field runs its focus-loss correction, as Tab would.
+            inputs[i]->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void PerformanceCalculator::restyle()
@@ -372,14 +424,14 @@ void PerformanceCalculator::refresh()
     }
 
     if (aircraft) {
-        d->noAircraftText->hide();
+        d->noAircraftPanel->hide();
         d->resultView->setInputs(ResultInputs{QString::fromStdString(aircraft->name), d->selectedAircraft, altitude,
                                               temperature, mass, wind, d->runwaySurface, d->runwayCondition,
                                               d->pilotLevel});
         d->resultView->show();
     } else {
         d->resultView->hide();
-        d->noAircraftText->show();
+        d->noAircraftPanel->show();
     }
 
     d->pages->setCurrentWidget(d->contentPage);
@@ -414,8 +466,10 @@ QCoro::Task<> PerformanceCalculator::_loadData()
         // Nothing read is applied; the screen leaves its loading state as it was before.
         if (self) {
             --d->loadsInFlight;
-            d->firstLoadPending = false;
+            const bool first = std::exchange(d->firstLoadPending, false);
             refresh();
+            if (first)
+                placeFirstCaret();
             showMessage(QStringLiteral("Impossible de lire les données locales."));
         }
         throw;
@@ -444,9 +498,19 @@ QCoro::Task<> PerformanceCalculator::_loadData()
         d->selectedAircraft.reset();
     }
     --d->loadsInFlight;
-    d->firstLoadPending = false;
+    const bool first = std::exchange(d->firstLoadPending, false);
     --d->refreshBlocked;
     refresh();
+    if (first)
+        placeFirstCaret();
+}
+
+void PerformanceCalculator::placeFirstCaret()
+{
+    // Ready to type the first figure, unless the user has already gone elsewhere.
+    QWidget* focused = window()->focusWidget();
+    if (!focused || focused == window() || !isAncestorOf(focused) || !focused->isVisible())
+        d->altitudeField->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Title bar -------------------------------------------------------------------------

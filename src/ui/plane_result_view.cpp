@@ -71,9 +71,11 @@ class ValueBox : public QWidget {
     Q_PROPERTY(QString text READ text)
     Q_PROPERTY(QColor fillColor READ fillColor)
 public:
-    explicit ValueBox(const QString& objectName)
+    /// @param spokenName what a screen reader says before the figure
+    ValueBox(const QString& objectName, const QString& spokenName) : spokenName(spokenName)
     {
         setObjectName(objectName);
+        setAccessibleName(spokenName);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
@@ -86,7 +88,11 @@ public:
         // Only a figure longer than the usual ones (or the one it replaces) changes the size.
         const bool resize = isLong(text) || isLong(shown);
         shown = text;
-        setAccessibleName(text);
+        // The star only points at the margin, which the spoken name already says.
+        QString spoken = text;
+        if (spoken.endsWith(u'*'))
+            spoken.chop(1);
+        setAccessibleName(spoken.isEmpty() ? spokenName : spokenName + QStringLiteral(" : ") + spoken);
         if (resize)
             updateGeometry();
         update();
@@ -139,6 +145,7 @@ private:
     QSize boxSize(int width) const { return {width + 2 * padding, fontMetrics().height() + 2 * padding}; }
 
     QString shown;
+    QString spokenName;
     QColor fill;
     QPixmap background;
 };
@@ -323,7 +330,9 @@ void PlaneResultView::_buildResultRow(Section tint)
     row->setSpacing(metrics::spacing);
     QLabel* label = plainLabel(takeoff ? QStringLiteral("takeoffRollLabel") : QStringLiteral("landingRollLabel"),
                               QStringLiteral("Roulement"));
-    auto* box = new ValueBox(takeoff ? QStringLiteral("resultTakeoffRoll") : QStringLiteral("resultLandingRoll"));
+    const QString section = takeoff ? QStringLiteral("Décollage") : QStringLiteral("Atterrissage");
+    auto* box = new ValueBox(takeoff ? QStringLiteral("resultTakeoffRoll") : QStringLiteral("resultLandingRoll"),
+                             section + QStringLiteral(", roulement"));
     setFontStyle(box, true);
     (takeoff ? ui->takeoffRoll : ui->landingRoll) = box;
     row->addWidget(label, 1);
@@ -340,9 +349,12 @@ void PlaneResultView::_buildDualResultRow(Section tint)
                               QStringLiteral("Distance Totale"));
     label->setWordWrap(true);
     setFontStyle(label, true);
+    const QString section = takeoff ? QStringLiteral("Décollage") : QStringLiteral("Atterrissage");
     auto* withMargin = new ValueBox(takeoff ? QStringLiteral("resultTakeoffDistanceWithMargin")
-                                            : QStringLiteral("resultLandingDistanceWithMargin"));
-    auto* plain = new ValueBox(takeoff ? QStringLiteral("resultTakeoffDistance") : QStringLiteral("resultLandingDistance"));
+                                            : QStringLiteral("resultLandingDistanceWithMargin"),
+                                    section + QStringLiteral(", distance totale avec marge"));
+    auto* plain = new ValueBox(takeoff ? QStringLiteral("resultTakeoffDistance") : QStringLiteral("resultLandingDistance"),
+                               section + QStringLiteral(", distance totale sans marge"));
     setFontStyle(withMargin, true);
     setFontStyle(plain, true);
     (takeoff ? ui->takeoffDistanceWithMargin : ui->landingDistanceWithMargin) = withMargin;

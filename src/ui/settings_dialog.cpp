@@ -42,8 +42,10 @@ QDialog* makeDeleteConfirmation(QWidget* parent, const QString& aircraftName, co
     auto* dialog = new AppDialog(parent, QStringLiteral("Supprimer l'avion ?"));
     dialog->setObjectName(QStringLiteral("deleteConfirmation"));
 
-    auto* text = new QLabel(QStringLiteral("Voulez-vous vraiment supprimer l'avion \"") + aircraftName
-                            + QStringLiteral("\" de la mémoire locale ?"));
+    auto* text = new QLabel;
+    // The question keeps the dialog's width whatever the name: 200 px fit the narrowest window.
+    text->setText(QStringLiteral("Voulez-vous vraiment supprimer l'avion \"")
+                  + elidedName(aircraftName, text->fontMetrics(), 200) + QStringLiteral("\" de la mémoire locale ?"));
     text->setObjectName(QStringLiteral("deleteQuestion"));
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
@@ -78,6 +80,7 @@ SettingsDialog::SettingsDialog(PerformanceCalculator* screen)
     deleteButton->setIconSize(QSize(24, 24));
     deleteButton->setAutoRaise(true);
     deleteButton->setToolTip(QStringLiteral("Supprimer cet avion"));
+    deleteButton->setAccessibleName(deleteButton->toolTip());
     deleteButton->setIcon(themedIcon(QStringLiteral("trash-outline"), &ThemeColors::error));
 
     pilotLevelBox = dropDown(QStringLiteral("pilotLevelBox"));
@@ -100,6 +103,10 @@ SettingsDialog::SettingsDialog(PerformanceCalculator* screen)
     downloadButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* closeButton = actionButton(QStringLiteral("Fermer"), QStringLiteral("closeButton"));
+
+    aircraftBox->setAccessibleName(QStringLiteral("Avion"));
+    pilotLevelBox->setAccessibleName(QStringLiteral("Niveau du pilote"));
+    themeBox->setAccessibleName(QStringLiteral("Thème"));
 
     auto* aircraftRow = new QHBoxLayout;
     aircraftRow->setSpacing(metrics::spacing);

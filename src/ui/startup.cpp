@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -62,6 +63,19 @@ void registerPlatformServices()
     registerService("opening addresses", requireUrlOpener);
 }
 
+WindowPlacement placeWindow(const QRect& available, const QMargins& frame)
+{
+    const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+    WindowPlacement placement;
+    placement.minimumSize = QSize(350, 600).boundedTo(room);
+    QRect outside(QPoint(), QSize(450, 800).boundedTo(room).grownBy(frame));
+    outside.moveCenter(available.center());
+    // Centring an odd leftover can cost a pixel; the top and left edges never leave the area.
+    outside.moveTo(std::max(outside.left(), available.left()), std::max(outside.top(), available.top()));
+    placement.geometry = outside.marginsRemoved(frame);
+    return placement;
+}
+
 void prepareWindow(QWidget& window)
 {
     // The native window first, so that its states can be asked and its caption set on it.
@@ -74,18 +88,23 @@ void prepareWindow(QWidget& window)
     if (window.isMinimized())
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
 
-    window.resize(450, 800);
-
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
+        // Where the desktop already told the frame's size (Windows does on creation), it counts.
+        const QRect inside = window.geometry();
+        const QRect outside = window.frameGeometry();
+        const QMargins frame(inside.left() - outside.left(), inside.top() - outside.top(),
+                             outside.right() - inside.right(), outside.bottom() - inside.bottom());
+        const WindowPlacement placement = placeWindow(screen->availableGeometry(), frame);
+        window.setMinimumSize(placement.minimumSize);
+        window.resize(placement.geometry.size());
+        window.move(placement.geometry.topLeft() - QPoint(frame.left(), frame.top()));
+    } else {
+        window.resize(450, 800);
+        window.setMinimumSize(350, 600);
     }
-
-    window.setMinimumSize(350, 600);
     window.setWindowTitle(QStringLiteral("Avelko"));
     // The same icon in the title bar, the task bar and the desktop entry.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/avelko.svg")));

@@ -1,5 +1,7 @@
 #include "theme.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
@@ -127,6 +129,22 @@ FieldBox fillFieldBox(QPainter& painter, const QRectF& area, bool enabled, bool 
         border = colors.onSurface;
     box.border = QPen(border, width);
     return box;
+}
+
+QString elidedName(const QString& name, const QFontMetrics& metrics, int widestWord, int maxCharacters)
+{
+    QString shortened = name;
+    if (name.size() > maxCharacters && maxCharacters >= 5) {
+        const qsizetype kept = (maxCharacters - 1) / 2;
+        // Never half of a character written as two UTF-16 units.
+        const qsizetype head = name.at(kept - 1).isHighSurrogate() ? kept - 1 : kept;
+        const qsizetype tail = name.at(name.size() - kept).isLowSurrogate() ? kept - 1 : kept;
+        shortened = name.left(head) + QStringLiteral("…") + name.right(tail);
+    }
+    QStringList words = shortened.split(u' ');
+    for (QString& word : words)
+        word = metrics.elidedText(word, Qt::ElideMiddle, widestWord);
+    return words.join(u' ');
 }
 
 QLabel* plainLabel(const QString& objectName, const QString& text)

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QPainterPath>
 #include <QPalette>
@@ -83,6 +84,11 @@ struct FieldBox {
     QPen border;
 };
 FieldBox fillFieldBox(QPainter& painter, const QRectF& area, bool enabled, bool focused, bool hovered);
+
+/// @brief A name as a sentence quotes it, so that a name from a file can't stretch a dialog off the
+/// screen: past maxCharacters its middle gives way to "…", and so does the middle of any word
+/// wider than widestWord in that font (the sentence wraps between words only).
+QString elidedName(const QString& name, const QFontMetrics& metrics, int widestWord, int maxCharacters = 60);
 
 /// @brief A label showing text as it is, never as markup (names come from files and the store).
 QLabel* plainLabel(const QString& objectName, const QString& text = QString());

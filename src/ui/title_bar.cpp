@@ -83,6 +83,7 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
     menu->setObjectName(QStringLiteral("menuButton"));
     menu->setIconName(QStringLiteral("more-vert"));
     menu->setAccessibleName(QStringLiteral("Menu"));
+    menu->setToolTip(menu->accessibleName());
     setLargeText(false);
 
     auto* layout = new QHBoxLayout(this);
@@ -104,6 +105,7 @@ void TitleBar::setLargeText(bool isLargeText)
 {
     largeText->setIconName(isLargeText ? QStringLiteral("text-decrease") : QStringLiteral("text-increase"));
     largeText->setAccessibleName(isLargeText ? QStringLiteral("Texte normal") : QStringLiteral("Texte agrandi"));
+    largeText->setToolTip(largeText->accessibleName());
 }
 
 void TitleBar::paintEvent(QPaintEvent*)

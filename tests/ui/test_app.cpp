@@ -233,18 +233,64 @@ private slots:
         prepareWindow(window);
         QVERIFY(window.isVisible());
         QVERIFY(!window.isMinimized() && !window.isMaximized() && !window.isFullScreen());
-        QCOMPARE(window.size(), QSize(450, 800));
-        QCOMPARE(window.minimumSize(), QSize(350, 600));
-        QCOMPARE(window.windowTitle(), QStringLiteral("Avelko"));
-        QVERIFY(!window.windowIcon().pixmap(32).isNull());
         QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
         if (!screen)
             screen = QGuiApplication::primaryScreen();
-        QCOMPARE(window.frameGeometry().center(), screen->availableGeometry().center());
+        const QRect available = screen->availableGeometry();
+        const QMargins frame(window.geometry().left() - window.frameGeometry().left(),
+                             window.geometry().top() - window.frameGeometry().top(),
+                             window.frameGeometry().right() - window.geometry().right(),
+                             window.frameGeometry().bottom() - window.geometry().bottom());
+        // 450 x 800 where the screen has room for it with its frame, 350 x 600 at the least.
+        const QSize room = available.size().shrunkBy(frame);
+        QCOMPARE(window.size(), QSize(450, 800).boundedTo(room));
+        QCOMPARE(window.minimumSize(), QSize(350, 600).boundedTo(room));
+        QVERIFY(available.contains(window.frameGeometry()));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Avelko"));
+        QVERIFY(!window.windowIcon().pixmap(32).isNull());
+        QCOMPARE(window.frameGeometry().center(), available.center());
 
         // Never smaller than its minimum.
         window.resize(200, 300);
-        QCOMPARE(window.size(), QSize(350, 600));
+        QCOMPARE(window.size(), window.minimumSize());
+    }
+
+    void windowFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QSize>("minimum");
+
+        const QMargins none;
+        const QMargins desktop(8, 31, 8, 8);
+        QTest::newRow("full HD") << QRect(0, 0, 1920, 1040) << none << QRect(735, 120, 450, 800) << QSize(350, 600);
+        QTest::newRow("full HD with a frame")
+            << QRect(0, 0, 1920, 1040) << desktop << QRect(735, 131, 450, 800) << QSize(350, 600);
+        // 1366 x 768 at 125 %: 1093 x 614, less a task bar.
+        QTest::newRow("small laptop at 125 %")
+            << QRect(0, 0, 1093, 582) << desktop << QRect(322, 31, 450, 543) << QSize(350, 543);
+        QTest::newRow("second screen above and left")
+            << QRect(-1280, -1024, 1280, 984) << none << QRect(-864, -931, 450, 800) << QSize(350, 600);
+        QTest::newRow("a screen narrower than the minimum")
+            << QRect(0, 0, 320, 480) << none << QRect(0, 0, 320, 480) << QSize(320, 480);
+        QTest::newRow("no room at all") << QRect(0, 0, 10, 10) << desktop << QRect(8, 31, 1, 1) << QSize(1, 1);
+    }
+
+    void windowFitsTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, geometry);
+        QFETCH(QSize, minimum);
+        const WindowPlacement placement = placeWindow(available, frame);
+        QCOMPARE(placement.geometry, geometry);
+        QCOMPARE(placement.minimumSize, minimum);
+        const QRect outside = placement.geometry.marginsAdded(frame);
+        // The title bar, which holds the menu, is never above or left of the free area.
+        QVERIFY(outside.top() >= available.top() && outside.left() >= available.left());
+        if (available.width() > frame.left() + frame.right() && available.height() > frame.top() + frame.bottom())
+            QVERIFY(available.contains(outside));
     }
 
     void captionStaysShortWithTheRoot()

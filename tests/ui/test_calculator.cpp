@@ -3,6 +3,8 @@
 #include <memory>
 
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -14,6 +16,7 @@
 #include "await_task.h"
 #include "catalogue_client.h"
 #include "loopback_http_server.h"
+#include "outlined_field.h"
 #include "performance_calculator.h"
 #include "plane_result_view.h"
 #include "screen_driver.h"
@@ -325,6 +328,66 @@ private slots:
         QCOMPARE(titleOf(*screen), QStringLiteral("Avelko : Zulu"));
         QCOMPARE(screen->massController()->text(), QStringLiteral("610"));
         QCOMPARE(app.findChild<QLabel*>(QStringLiteral("messageText"))->text(), QStringLiteral("Avion Zulu ajouté !"));
+    }
+
+    void theEmptyScreenOffersTheDownload()
+    {
+        TemporaryWorkingDirectory dir;
+        avelko::testing::LoopbackHttpServer server;
+        QVERIFY(server.isListening());
+        server.setJson(QStringLiteral("/listing"), R"([{"type":"file","name":"zulu.json"}])");
+        AvelkoApp app;
+        app.resize(450, 800);
+        app.show();
+        PerformanceCalculator* screen = app.calculator();
+        QTRY_VERIFY(!screen->isLoading());
+        screen->setCatalogueAddresses({server.url(QStringLiteral("/listing")), server.url(QStringLiteral("/files/"))});
+
+        auto* button = screen->findChild<QPushButton*>(QStringLiteral("downloadFromEmptyButton"));
+        QVERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = screen->findChild<QDialog*>(QStringLiteral("downloadDialog"))) && dialog->isVisible());
+        QTRY_VERIFY(dialog->findChild<QWidget*>(QStringLiteral("catalogueRow")));
+        dialog->reject();
+
+        // Once an aircraft is there, the results take the place of the message and its button.
+        storeAircraft(aircraftJson("Alpha"));
+        awaitTask(screen->_loadData());
+        QVERIFY(!button->isVisible());
+        QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("noAircraftText"))->isVisible());
+    }
+
+    void nothingIsCutAtTheMinimumSize_data()
+    {
+        QTest::addColumn<bool>("largeText");
+        QTest::newRow("normal text") << false;
+        QTest::newRow("large text") << true;
+    }
+
+    void nothingIsCutAtTheMinimumSize()
+    {
+        QFETCH(bool, largeText);
+        TemporaryWorkingDirectory dir;
+        storeAircraft(aircraftJson("Alpha"));
+        awaitTask(StorageService().setIsLargeText(largeText));
+        AvelkoApp app;
+        app.resize(350, 600);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        PerformanceCalculator* screen = app.calculator();
+        QTRY_VERIFY(!screen->isLoading());
+        QCOMPARE(screen->isLargeText(), largeText);
+        QCOMPARE(app.width(), 350);
+
+        // Each field is wide enough for the label set into its border.
+        for (auto* field : screen->findChildren<OutlinedField*>())
+            QVERIFY2(field->width() >= field->minimumSizeHint().width(), qPrintable(field->objectName()));
+        // And no label of the inputs is squeezed below its text.
+        for (auto* label : screen->findChild<QWidget*>(QStringLiteral("inputPanel"))->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->wordWrap())
+                QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->objectName()));
+        }
     }
 
     void darkThemeRestylesTheScreen()

@@ -84,7 +84,7 @@ private slots:
         QTest::newRow("minus after digits dropped") << "altitudeField" << "12-" << "12" << "12";
         QTest::newRow("second minus dropped") << "windField" << "--5" << "-5" << "-5";
         QTest::newRow("letter cuts") << "temperatureField" << "1x" << "1" << "1";
-        QTest::newRow("decimal point cuts") << "altitudeField" << "12.5" << "125" << "125";
+        QTest::newRow("decimal point and decimals dropped") << "altitudeField" << "12.5" << "12" << "12";
         QTest::newRow("leading zeros stay") << "altitudeField" << "007" << "007" << "007";
         QTest::newRow("minus zero stays") << "windField" << "-0" << "-0" << "-0";
         QTest::newRow("empty stays empty") << "altitudeField" << "" << "" << "";
@@ -170,6 +170,78 @@ private slots:
         QApplication::clipboard()->setText(clipboard);
         QTest::keySequence(edit, QKeySequence::Paste);
         QCOMPARE(edit->text(), expected);
+    }
+
+    void aDecimalSeparatorNeverChangesTheNumber_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("afterCorrection");  // after one Backspace, then "7" typed
+
+        for (const char* field : {"altitudeField", "temperatureField", "massField", "windField"}) {
+            const QString name = QString::fromLatin1(field);
+            QTest::addRow("%s: 2,5", field) << name << "2,5" << "2" << "7";
+            QTest::addRow("%s: 2.5", field) << name << "2.5" << "2" << "7";
+            QTest::addRow("%s: 12,5", field) << name << "12,5" << "12" << "17";
+            QTest::addRow("%s: a second separator", field) << name << "1,2.3" << "1" << "7";
+        }
+    }
+
+    void aDecimalSeparatorNeverChangesTheNumber()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        QFETCH(QString, afterCorrection);
+        TemporaryWorkingDirectory dir;
+        storeAircraft(aircraftJson({}));
+        auto screen = startScreen(ScreenWindow::active);
+        auto* edit = screen->findChild<NumberField*>(field);
+        auto* frame = screen->findChild<OutlinedField*>(field + QStringLiteral("Frame"));
+
+        typeInto(edit, keys);
+        QCOMPARE(edit->text(), expected);
+        QCOMPARE(frame->hint(), QStringLiteral("nombre entier"));
+        QVERIFY(frame->findChild<QLabel*>(field + QStringLiteral("Hint"))->isVisible());
+        // The figures use the number on screen, never the digits glued after the separator.
+        const ResultInputs& inputs = screen->findChild<PlaneResultView*>()->inputs();
+        const std::optional<double> used = field == QStringLiteral("altitudeField")      ? inputs.altitude
+                                           : field == QStringLiteral("temperatureField") ? inputs.temperature
+                                           : field == QStringLiteral("massField")        ? inputs.mass
+                                                                                        : inputs.wind;
+        QCOMPARE(used, std::optional<double>(expected.toDouble()));
+
+        // A correction ends the refusal: the next digits count again.
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(frame->hint(), QString());
+        QTest::keyClicks(edit, QStringLiteral("7"));
+        QCOMPARE(edit->text(), afterCorrection);
+    }
+
+    void aRefusedSeparatorEndsWithTheField()
+    {
+        TemporaryWorkingDirectory dir;
+        auto screen = startScreen(ScreenWindow::active);
+        QLineEdit* wind = screen->windController();
+        auto* frame = screen->findChild<OutlinedField*>(QStringLiteral("windFieldFrame"));
+        typeInto(wind, QStringLiteral("2,5"));
+        QCOMPARE(frame->hint(), QStringLiteral("nombre entier"));
+        leave(*screen, wind);
+        QTRY_VERIFY(!wind->hasFocus());
+        QCOMPARE(frame->hint(), QString());
+        QCOMPARE(wind->text(), QStringLiteral("2"));
+        typeInto(wind, QStringLiteral("5"));
+        QCOMPARE(wind->text(), QStringLiteral("5"));
+
+        // A pasted decimal keeps its whole part only, in the digits-only mass field too.
+        for (QLineEdit* edit : {screen->massController(), screen->altitudeController()}) {
+            edit->setFocus();
+            edit->selectAll();
+            QApplication::clipboard()->setText(QStringLiteral("72,5"));
+            QTest::keySequence(edit, QKeySequence::Paste);
+            QCOMPARE(edit->text(), QStringLiteral("72"));
+        }
     }
 
     void boundedMass_data()

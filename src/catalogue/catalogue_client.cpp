@@ -1,6 +1,8 @@
 #include "catalogue_client.h"
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 #include <QtDebug>
 #include <qcoro/qcoronetworkreply.h>
@@ -35,11 +38,47 @@ struct HttpAnswer {
 /// the window for seconds.
 constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 constexpr const char* bodyTooLarge = "avelkoBodyTooLarge";
+constexpr const char* gaveUp = "avelkoGaveUp";
 
-/// Plain GET with the manager's defaults (redirects followed, no time limit, no header of ours).
-/// Throws the transport's description when no status was received or the body was cut short,
-/// and stops reading a body larger than maxBodyBytes.
-QCoro::Task<HttpAnswer> httpGet(QNetworkAccessManager& network, const QUrl& url)
+// What the pilot reads after "Erreur : " when a request fails; Qt's own descriptions are English.
+constexpr const char* noConnection = "pas de connexion au catalogue";
+constexpr const char* noAnswer = "le serveur ne répond pas";
+constexpr const char* cutShort = "réponse du serveur incomplète";
+constexpr const char* unreadableAnswer = "réponse du serveur illisible";
+
+/// The failure of a transfer as the pilot reads it.
+std::string transportFailure(QNetworkReply::NetworkError error, bool statusReceived)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return noConnection;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return statusReceived ? cutShort : noAnswer;
+    default:
+        return unreadableAnswer;
+    }
+}
+
+/// Plain GET with the manager's defaults (redirects followed, no header of ours). Gives up once
+/// nothing has arrived for noProgress, so a server that keeps sending is never cut. Throws a
+/// French description when no status was received or the body was cut short, and stops reading a
+/// body larger than maxBodyBytes.
+QCoro::Task<HttpAnswer> httpGet(QNetworkAccessManager& network, const QUrl& url,
+                                std::chrono::milliseconds noProgress)
 {
     QPointer<QNetworkReply> reply = network.get(QNetworkRequest(url));
     const auto release = qScopeGuard([&reply] {
@@ -47,19 +86,40 @@ QCoro::Task<HttpAnswer> httpGet(QNetworkAccessManager& network, const QUrl& url)
             reply->deleteLater();
     });
     QNetworkReply* watched = reply.data();
-    QObject::connect(watched, &QNetworkReply::downloadProgress, watched, [watched](qint64 received, qint64 total) {
+    // Aborts are queued: aborting inside one of the reply's own signals would re-enter it.
+    const auto abortLater = [watched] { QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection); };
+    QObject::connect(watched, &QNetworkReply::downloadProgress, watched, [watched, abortLater](qint64 received, qint64 total) {
         if ((received > maxBodyBytes || total > maxBodyBytes) && !watched->property(bodyTooLarge).toBool()) {
             watched->setProperty(bodyTooLarge, true);
-            QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection);
+            abortLater();
         }
     });
+    auto* silence = new QTimer(watched);
+    silence->setSingleShot(true);
+    silence->setInterval(noProgress);
+    QObject::connect(silence, &QTimer::timeout, watched, [watched, abortLater] {
+        watched->setProperty(gaveUp, true);
+        abortLater();
+    });
+    // Any byte of the head or the body counts as progress (downloadProgress alone is throttled).
+    const auto progressed = [silence] { silence->start(); };
+    QObject::connect(watched, &QNetworkReply::metaDataChanged, silence, progressed);
+    QObject::connect(watched, &QNetworkReply::readyRead, silence, progressed);
+    QObject::connect(watched, &QNetworkReply::downloadProgress, silence, progressed);
+    QObject::connect(watched, &QNetworkReply::redirected, silence, progressed);
+    QObject::connect(watched, &QNetworkReply::finished, silence, &QTimer::stop);
+    silence->start();
+
     co_await qCoro(reply.data()).waitForFinished();
     if (!reply)
         throw std::runtime_error("La requête a été interrompue");
+    // A reply that finished while its abort was on its way is kept.
+    if (reply->error() == QNetworkReply::OperationCanceledError && reply->property(gaveUp).toBool())
+        throw std::runtime_error(noAnswer);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        throw std::runtime_error(reply->errorString().toStdString());
+        throw std::runtime_error(transportFailure(reply->error(), false));
     const bool tooLarge = reply->property(bodyTooLarge).toBool();
     HttpAnswer answer{status.toInt(), tooLarge ? QByteArray() : reply->readAll(), reply->rawHeader("Content-Type")};
     if (answer.status == 200 && tooLarge)
@@ -67,7 +127,7 @@ QCoro::Task<HttpAnswer> httpGet(QNetworkAccessManager& network, const QUrl& url)
                                  + " Mo)");
     // A status other than 200 is reported as such even though Qt flags it as an error.
     if (answer.status == 200 && reply->error() != QNetworkReply::NoError)
-        throw std::runtime_error(reply->errorString().toStdString());
+        throw std::runtime_error(transportFailure(reply->error(), true));
     co_return answer;
 }
 
@@ -100,7 +160,45 @@ QString decodeBody(const HttpAnswer& answer)
     return text;
 }
 
-Json parseJson(const QString& text) { return parseJsonDocument(text.toStdString()); }
+/// Where a syntax error lies, or that the text stopped early; the reader's own texts are English.
+/// byte is the reader's count of bytes read, the failing one included.
+std::string describeSyntaxError(const std::string& text, std::size_t byte)
+{
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return "document vide";
+    if (byte > text.size())
+        return "texte JSON incomplet";
+    const std::size_t at = byte > 0 ? byte - 1 : 0;
+    const std::size_t lineEnd = at > 0 ? text.rfind('\n', at - 1) : std::string::npos;
+    const std::size_t lineStart = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n');
+    // Columns count characters, not the bytes of their UTF-8 form.
+    const auto column = 1 + std::count_if(text.begin() + static_cast<std::ptrdiff_t>(lineStart),
+                                          text.begin() + static_cast<std::ptrdiff_t>(at),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return "texte JSON incorrect à la ligne " + std::to_string(line) + ", colonne " + std::to_string(column);
+}
+
+/// The document a body holds; every failure is described in French.
+Json readJson(const QString& body)
+{
+    const std::string text = body.toStdString();
+    try {
+        return parseJsonDocument(text);
+    } catch (const Json::parse_error& error) {
+        throw std::runtime_error(describeSyntaxError(text, error.byte));
+    } catch (const Json::out_of_range& error) {
+        // The reader names the number between quotes: "number overflow parsing '1e400'".
+        const std::string what = error.what();
+        const std::size_t open = what.find('\'');
+        const std::size_t close = what.rfind('\'');
+        if (open != std::string::npos && close > open)
+            throw std::runtime_error("nombre hors limites : " + what.substr(open + 1, close - open - 1));
+        throw std::runtime_error("nombre hors limites");
+    } catch (const Json::exception&) {
+        throw std::runtime_error("texte JSON illisible");
+    }
+}
 
 /// A JSON value as text: a string as it stands, anything else (null included) as written.
 std::string asText(const Json& value)
@@ -119,11 +217,25 @@ QString describe(std::exception_ptr failure)
     }
 }
 
+/// The aircraft of a downloaded body. Whatever keeps it from being read is reported as an invalid
+/// file, followed by the French description of the fault.
+std::unique_ptr<Aircraft> readDefinition(const HttpAnswer& answer)
+{
+    try {
+        const Json definition = readJson(decodeBody(answer));
+        if (!definition.is_object())
+            throw std::runtime_error("le fichier n'est pas un objet JSON");
+        return Aircraft::fromJson(definition);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string("fichier d'avion invalide : ") + error.what());
+    }
+}
+
 }  // namespace
 
 QStringList decodeCatalogueListing(const QString& body)
 {
-    const Json listing = parseJson(body);
+    const Json listing = readJson(body);
     if (!listing.is_array())
         throw std::runtime_error("Le catalogue reçu n'est pas un tableau JSON");
     QStringList names;
@@ -163,7 +275,7 @@ QCoro::Task<QStringList> CatalogueClient::_getOnlineCatalog()
 {
     std::exception_ptr failure;
     try {
-        const HttpAnswer answer = co_await httpGet(network, QUrl(addresses.listingUrl));
+        const HttpAnswer answer = co_await httpGet(network, QUrl(addresses.listingUrl), progressLimit);
         if (answer.status != 200)
             co_return QStringList{};
 
@@ -190,14 +302,11 @@ QCoro::Task<> CatalogueClient::_downloadAircraft(QString fileName)
         const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(fileName));
         const QUrl url(addresses.filesUrl + segment + QStringLiteral("?t=")
                        + QString::number(QDateTime::currentMSecsSinceEpoch()));
-        const HttpAnswer answer = co_await httpGet(network, url);
+        const HttpAnswer answer = co_await httpGet(network, url, progressLimit);
         if (answer.status != 200)
             throw std::runtime_error("Exception: Erreur de téléchargement (" + std::to_string(answer.status) + ")");
 
-        const Json definition = parseJson(decodeBody(answer));
-        if (!definition.is_object())
-            throw std::runtime_error("La définition reçue n'est pas un objet JSON");
-        const std::unique_ptr<Aircraft> aircraft = Aircraft::fromJson(definition);
+        const std::unique_ptr<Aircraft> aircraft = readDefinition(answer);
         co_await store.saveAircraft(*aircraft);
         // A screen that is gone has nothing left to reload.
         if (present())

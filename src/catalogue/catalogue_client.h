@@ -1,6 +1,7 @@
 #pragma once
 /// @file Lists the online catalogue of aircraft definitions and downloads one into local storage.
 
+#include <chrono>
 #include <functional>
 
 #include <QNetworkAccessManager>
@@ -22,7 +23,7 @@ struct CatalogueAddresses {
 
 /// @brief File names of the definitions in a listing body (a JSON array of entries), in order:
 /// entries whose "type" is "file" and whose "name", as text, ends with ".json". Throws, with a
-/// readable description, when the body is not JSON, not an array, or holds an entry that is not
+/// French description, when the body is not JSON, not an array, or holds an entry that is not
 /// an object.
 QStringList decodeCatalogueListing(const QString& body);
 
@@ -47,6 +48,11 @@ public:
     /// @brief "ab_cd.json" -> "AB CD".
     static QString _formatAircraftName(const QString& fileName);
 
+    /// @brief How long a request may go without receiving anything before it gives up.
+    static constexpr std::chrono::milliseconds noProgressLimit{30000};
+    /// @brief Replaces noProgressLimit for the requests started from now on (tests).
+    void setNoProgressLimit(std::chrono::milliseconds limit) { progressLimit = limit; }
+
 private:
     /// The members are copied into each operation before it first waits, so an operation that
     /// outlives its client never reads the client again.
@@ -55,6 +61,7 @@ private:
     std::function<void(const QString&)> showMessage;
     std::function<bool()> isScreenPresent;
     CatalogueAddresses addresses;
+    std::chrono::milliseconds progressLimit = noProgressLimit;
     QNetworkAccessManager network;
 };
 

@@ -1,6 +1,7 @@
 // The catalogue client against a real HTTP server on 127.0.0.1 and a real database in a
 // temporary working directory.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -30,7 +31,9 @@ using avelko::testing::LoopbackHttpServer;
 using avelko::testing::namesOf;
 using avelko::testing::storedNames;
 using avelko::testing::TemporaryWorkingDirectory;
+using Delivery = LoopbackHttpServer::Delivery;
 using Response = LoopbackHttpServer::Response;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -56,17 +59,20 @@ QByteArray definition(const QString& name, double roll = 100)
     return QByteArray::fromStdString(definitionJson(name, roll).dump());
 }
 
-QString jsonReaderDescription(const QByteArray& text)
+Response answer(int status, const QByteArray& body, Delivery delivery = Delivery::whole)
 {
-    try {
-        [[maybe_unused]] const Json parsed = Json::parse(text.toStdString());
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
+    Response response = LoopbackHttpServer::makeResponse(status, "application/json", body);
+    response.delivery = delivery;
+    return response;
 }
 
+/// Where the client's requests go in a failure case.
+enum class Peer { server, heldServer, nobody };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Response)
+Q_DECLARE_METATYPE(Peer)
 
 class CatalogueClientTest : public QObject {
     Q_OBJECT
@@ -90,7 +96,9 @@ private slots:
     void bodyIsDecodedByCharset();
     void twoDownloadsUseTwoAddresses();
     void concurrentDownloadsEachStoreAndReport();
-    void refusedConnection();
+    void networkFailureIsDescribedInFrench_data();
+    void networkFailureIsDescribedInFrench();
+    void slowServerThatKeepsSendingIsNotCut();
     void nothingIsShownOnceTheScreenIsGone_data();
     void nothingIsShownOnceTheScreenIsGone();
 
@@ -300,10 +308,16 @@ void CatalogueClientTest::downloadFailureIsShownAndStoresNothing_data()
                                            << QStringLiteral("Erreur : Exception: Erreur de téléchargement (500)");
     const QByteArray html = "<html><body>Maintenance</body></html>";
     QTest::newRow("not JSON") << 200 << QByteArray("text/html") << html
-                              << QStringLiteral("Erreur : ") + jsonReaderDescription(html);
+                              << QStringLiteral("Erreur : fichier d'avion invalide : texte JSON incorrect à la ligne 1, colonne 1");
+    QTest::newRow("error on a later line, after accents")
+        << 200 << QByteArray("application/json") << QByteArray("{\n  \"name\": \"Pélican\", x\n}")
+        << QStringLiteral("Erreur : fichier d'avion invalide : texte JSON incorrect à la ligne 2, colonne 22");
     QTest::newRow("truncated JSON") << 200 << QByteArray("application/json") << definition(QStringLiteral("X")).chopped(3)
-                                    << QStringLiteral("Erreur : ") + jsonReaderDescription(definition(QStringLiteral("X")).chopped(3));
-    QTest::newRow("array") << 200 << QByteArray("application/json") << QByteArray("[]") << QString();
+                                    << QStringLiteral("Erreur : fichier d'avion invalide : texte JSON incomplet");
+    QTest::newRow("empty body") << 200 << QByteArray("application/json") << QByteArray(" \r\n")
+                                << QStringLiteral("Erreur : fichier d'avion invalide : document vide");
+    QTest::newRow("array") << 200 << QByteArray("application/json") << QByteArray("[]")
+                           << QStringLiteral("Erreur : fichier d'avion invalide : le fichier n'est pas un objet JSON");
     QTest::newRow("definition refused") << 200 << QByteArray("application/json")
                                         << QByteArray(R"({"name":"No tables"})") << QString();
     QTest::newRow("unknown charset") << 200 << QByteArray("application/json; charset=x-no-such")
@@ -407,22 +421,94 @@ void CatalogueClientTest::concurrentDownloadsEachStoreAndReport()
     QCOMPARE(names, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
-void CatalogueClientTest::refusedConnection()
+void CatalogueClientTest::networkFailureIsDescribedInFrench_data()
 {
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::unusedPort());
-    const auto client = makeClient(CatalogueAddresses{base + listingPath, base + filesPath});
+    QTest::addColumn<Peer>("peer");
+    QTest::addColumn<Response>("response");  // of the listing and of the file alike
+    QTest::addColumn<QString>("listingReason");  // after the console prefix; empty: nothing written
+    QTest::addColumn<QString>("message");
+
+    const QString noConnection = QStringLiteral("pas de connexion au catalogue");
+    const QString noAnswer = QStringLiteral("le serveur ne répond pas");
+    const QString cut = QStringLiteral("réponse du serveur incomplète");
+    const QByteArray listing = R"([{"type":"file","name":"plane.json"},{"type":"file","name":"other.json"}])";
+    const QByteArray file = definition(QStringLiteral("Plane"));
+
+    QTest::newRow("refused connection") << Peer::nobody << answer(200, file) << noConnection
+                                        << QStringLiteral("Erreur : ") + noConnection;
+    QTest::newRow("never answers") << Peer::heldServer << answer(200, file) << noAnswer
+                                   << QStringLiteral("Erreur : ") + noAnswer;
+    QTest::newRow("closed without an answer") << Peer::server << answer(200, file, Delivery::nothing) << noAnswer
+                                              << QStringLiteral("Erreur : ") + noAnswer;
+    QTest::newRow("stalls mid-body") << Peer::server << answer(200, listing + file, Delivery::stallMidBody) << noAnswer
+                                     << QStringLiteral("Erreur : ") + noAnswer;
+    QTest::newRow("closed mid-body") << Peer::server << answer(200, listing + file, Delivery::cutMidBody) << cut
+                                     << QStringLiteral("Erreur : ") + cut;
+    QTest::newRow("404") << Peer::server << answer(404, "Not Found") << QString()
+                         << QStringLiteral("Erreur : Exception: Erreur de téléchargement (404)");
+    QTest::newRow("invalid JSON") << Peer::server << answer(200, R"({"name": oops})")
+                                  << QStringLiteral("texte JSON incorrect à la ligne 1, colonne 10")
+                                  << QStringLiteral("Erreur : fichier d'avion invalide : texte JSON incorrect à la ligne 1, colonne 10");
+    // The aircraft reader's own French description follows as it is.
+    QTest::newRow("invalid definition") << Peer::server << answer(200, R"({"name":"No tables"})")
+                                        << QStringLiteral("Le catalogue reçu n'est pas un tableau JSON")
+                                        << QStringLiteral("Erreur : fichier d'avion invalide : Définition d'avion invalide : "
+                                                          "\"landing\" : table absente");
+}
+
+void CatalogueClientTest::networkFailureIsDescribedInFrench()
+{
+    QFETCH(Peer, peer);
+    QFETCH(Response, response);
+    QFETCH(QString, listingReason);
+    QFETCH(QString, message);
+    server->setResponse(listingPath, response);
+    server->setResponse(filesPath + QStringLiteral("plane.json"), response);
+    server->setHolding(peer == Peer::heldServer);
+    std::unique_ptr<CatalogueClient> client;
+    if (peer == Peer::nobody) {
+        const QString nowhere = QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::unusedPort());
+        client = makeClient(CatalogueAddresses{nowhere + listingPath, nowhere + filesPath});
+    } else {
+        client = makeClient();
+    }
+    // Short enough for a test, far longer than the loopback server takes to send what it sends.
+    client->setNoProgressLimit(500ms);
 
     QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{});
-    QCOMPARE(consoleLines.size(), 1);
-    QVERIFY2(consoleLines.first().startsWith(consolePrefix), qPrintable(consoleLines.first()));
-    QVERIFY(consoleLines.first().size() > consolePrefix.size());
+    QCOMPARE(consoleLines, listingReason.isEmpty() ? QStringList{} : QStringList{consolePrefix + listingReason});
     QCOMPARE(shown, QStringList{});
+    // A request that was given up is aborted: its connection does not stay open.
+    QTRY_COMPARE(server->openConnections(), 0);
 
-    awaitTask(client->_downloadAircraft(QStringLiteral("a.json")));
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().startsWith(QStringLiteral("Erreur : ")), qPrintable(shown.first()));
-    QVERIFY(shown.first().size() > 9);
+    awaitTask(client->_downloadAircraft(QStringLiteral("plane.json")));
+    QCOMPARE(shown, QStringList{message});
     QCOMPARE(storedNames(), QStringList{});
+    QCOMPARE(reloads.size(), 0);
+    QTRY_COMPARE(server->openConnections(), 0);
+    if (peer != Peer::nobody)
+        QVERIFY(server->requestTargets().size() >= 2);
+}
+
+void CatalogueClientTest::slowServerThatKeepsSendingIsNotCut()
+{
+    // Each piece comes well within the limit, the whole body well after it.
+    const QByteArray listing = R"([{"type":"file","name":"slow.json"}])" + QByteArray(300, ' ');
+    const QByteArray file = definition(QStringLiteral("Slow")) + QByteArray(300, ' ');
+    Response slowListing = answer(200, listing, Delivery::trickle);
+    slowListing.pieceInterval = 40;
+    Response slowFile = answer(200, file, Delivery::trickle);
+    slowFile.pieceInterval = 40;
+    server->setResponse(listingPath, slowListing);
+    server->setResponse(filesPath + QStringLiteral("slow.json"), slowFile);
+    const auto client = makeClient();
+    client->setNoProgressLimit(1000ms);
+
+    QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{QStringLiteral("slow.json")});
+    awaitTask(client->_downloadAircraft(QStringLiteral("slow.json")));
+    QCOMPARE(shown, QStringList{QStringLiteral("Avion Slow ajouté !")});
+    QCOMPARE(storedNames(), QStringList{QStringLiteral("Slow")});
+    QCOMPARE(consoleLines, QStringList{});
 }
 
 void CatalogueClientTest::nothingIsShownOnceTheScreenIsGone_data()

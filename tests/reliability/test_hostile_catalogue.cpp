@@ -43,17 +43,6 @@ QByteArray definition(const QByteArray& name, const QByteArray& extraMember = {}
     return text + "}";
 }
 
-// What the JSON reader says of a text it refuses.
-QString readerDescription(const QByteArray& text)
-{
-    try {
-        (void)parseJsonDocument(text.toStdString());
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-    return QStringLiteral("(read)");
-}
-
 /// Answers every request with the given bytes, then closes the connection.
 class RawHttpServer : public QTcpServer {
 public:
@@ -119,24 +108,25 @@ void TestHostileCatalogue::hostileDefinitionIsReportedAndStoresNothing_data()
     QTest::addColumn<QString>("expected");
 
     const QByteArray tooDeep = nestedArrays(deep);
-    QTest::newRow("nested 100000 deep") << tooDeep << QStringLiteral("Erreur : Document JSON trop imbriqué (plus de 64 niveaux)");
+    const QString invalid = QStringLiteral("Erreur : fichier d'avion invalide : ");
+    QTest::newRow("nested 100000 deep") << tooDeep << invalid + QStringLiteral("Document JSON trop imbriqué (plus de 64 niveaux)");
     QTest::newRow("a member nested 100000 deep") << definition("Deep", "\"notes\":" + tooDeep)
-                                                 << QStringLiteral("Erreur : Document JSON trop imbriqué (plus de 64 niveaux)");
+                                                 << invalid + QStringLiteral("Document JSON trop imbriqué (plus de 64 niveaux)");
     QByteArray big = "[\"" + QByteArray(fiftyMegabytes, 'x') + "\"]";
     QTest::newRow("50 MB body") << big << QStringLiteral("Erreur : Réponse trop volumineuse (plus de 16 Mo)");
     const QByteArray whole = definition("Cut");
-    QTest::newRow("cut in the middle") << whole.left(whole.size() / 2)
-                                       << QStringLiteral("Erreur : ") + readerDescription(whole.left(whole.size() / 2));
+    QTest::newRow("cut in the middle") << whole.left(whole.size() / 2) << invalid + QStringLiteral("texte JSON incomplet");
     QTest::newRow("invalid UTF-8") << definition("Caf\xC3\x28")
-                                   << QStringLiteral("Erreur : Texte invalide pour le jeu de caractères UTF-8");
-    QTest::newRow("1e400") << definition("Huge", "\"defaultMass\":1e400")
-                           << QStringLiteral("Erreur : [json.exception.out_of_range.406] number overflow parsing '1e400'");
+                                   << invalid + QStringLiteral("Texte invalide pour le jeu de caractères UTF-8");
+    QTest::newRow("1e400") << definition("Huge", "\"defaultMass\":1e400") << invalid + QStringLiteral("nombre hors limites : 1e400");
+    // The reader stops on the N of the value, on the only line.
     const QByteArray notANumber = definition("NaN", "\"grassFactor\":NaN");
-    QTest::newRow("NaN") << notANumber << QStringLiteral("Erreur : ") + readerDescription(notANumber);
+    QTest::newRow("NaN") << notANumber
+                         << invalid + QStringLiteral("texte JSON incorrect à la ligne 1, colonne %1").arg(notANumber.lastIndexOf("NaN") + 1);
     QTest::newRow("a key Infinity")
         << QByteArray(R"({"name":"Inf","takeoffTable":{"Infinity":{"0":{"700":{"roll":1,"distance":2}}}},"landing":{}})")
-        << QStringLiteral("Erreur : Définition d'avion invalide : \"takeoffTable\" > \"Infinity\" : "
-                          "la clé d'altitude n'est pas un nombre décimal fini");
+        << invalid + QStringLiteral("Définition d'avion invalide : \"takeoffTable\" > \"Infinity\" : "
+                                    "la clé d'altitude n'est pas un nombre décimal fini");
 }
 
 void TestHostileCatalogue::hostileDefinitionIsReportedAndStoresNothing()
@@ -156,11 +146,12 @@ void TestHostileCatalogue::hostileDefinitionIsReportedAndStoresNothing()
 void TestHostileCatalogue::aBadTransferIsReported_data()
 {
     QTest::addColumn<QByteArray>("response");
-    QTest::addColumn<QString>("described");  // empty: the network layer's own description
+    QTest::addColumn<QString>("described");
 
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
     const QByteArray half = definition("Cut").left(100);
-    QTest::newRow("cut in the middle") << head + "Content-Length: 1000\r\n\r\n" + half << QString();
+    QTest::newRow("cut in the middle") << head + "Content-Length: 1000\r\n\r\n" + half
+                                       << QStringLiteral("réponse du serveur incomplète");
     // Without a length the size shows only as the body arrives.
     QTest::newRow("20 MB without a length")
         << head + "Connection: close\r\n\r\n[\"" + QByteArray(20 * 1024 * 1024, 'x') + "\"]"
@@ -178,15 +169,13 @@ void TestHostileCatalogue::aBadTransferIsReported()
     awaitTask(screen->catalogueClient()._downloadAircraft(QStringLiteral("plane.json")));
     QVERIFY2(shownMessage().startsWith(QStringLiteral("Erreur : ")) && shownMessage().size() > 9,
              qPrintable(shownMessage()));
-    if (!described.isEmpty())
-        QCOMPARE(shownMessage(), QStringLiteral("Erreur : ") + described);
+    QCOMPARE(shownMessage(), QStringLiteral("Erreur : ") + described);
     QCOMPARE(loadedNames(), QStringList{QStringLiteral("Alpha")});
 
     QCOMPARE(awaitTask(screen->catalogueClient()._getOnlineCatalog()), QStringList{});
     QCOMPARE(consoleLines.size(), 1);
     QVERIFY2(consoleLines.first().startsWith(consolePrefix), qPrintable(consoleLines.first()));
-    if (!described.isEmpty())
-        QCOMPARE(consoleLines.first(), consolePrefix + described);
+    QCOMPARE(consoleLines.first(), consolePrefix + described);
 }
 
 void TestHostileCatalogue::hostileListingGivesTheEmptyList_data()
@@ -203,7 +192,7 @@ void TestHostileCatalogue::hostileListingGivesTheEmptyList_data()
     QTest::newRow("invalid UTF-8") << QByteArray("[{\"type\":\"file\",\"name\":\"\xC3\x28.json\"}]")
                                    << QStringLiteral("Texte invalide pour le jeu de caractères UTF-8");
     const QByteArray cut = R"([{"type":"file","name":"a.json"},{"type":"fi)";
-    QTest::newRow("cut in the middle") << cut << readerDescription(cut);
+    QTest::newRow("cut in the middle") << cut << QStringLiteral("texte JSON incomplet");
 }
 
 void TestHostileCatalogue::hostileListingGivesTheEmptyList()

@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace avelko::testing {
 
@@ -94,6 +95,14 @@ QStringList LoopbackHttpServer::requestTargets() const
     return targets;
 }
 
+int LoopbackHttpServer::openConnections() const
+{
+    int open = 0;
+    for (const QTcpSocket* socket : server.findChildren<QTcpSocket*>())
+        open += socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return open;
+}
+
 quint16 LoopbackHttpServer::unusedPort()
 {
     // The port was free a moment ago and nothing listens on it once the probe is closed.
@@ -145,6 +154,10 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket)
 void LoopbackHttpServer::answer(QTcpSocket* socket, const QString& path)
 {
     const Response& response = responses.contains(path) ? responses[path] : defaultResponse;
+    if (response.delivery == Delivery::nothing) {
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
                       + reasonPhrase(response.status) + "\r\n";
     if (!response.contentType.isEmpty())
@@ -153,8 +166,39 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const QString& path)
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    socket->write(head + response.body);
-    socket->disconnectFromHost();
+    const QByteArray half = response.body.left(response.body.size() / 2);
+    switch (response.delivery) {
+    case Delivery::whole:
+    case Delivery::nothing:
+        socket->write(head + response.body);
+        socket->disconnectFromHost();
+        break;
+    case Delivery::cutMidBody:
+        socket->write(head + half);
+        socket->disconnectFromHost();
+        break;
+    case Delivery::stallMidBody:
+        socket->write(head + half);  // and nothing more until the client gives up
+        break;
+    case Delivery::trickle:
+        socket->write(head);
+        trickle(socket, response.body, response.pieceInterval);
+        break;
+    }
+}
+
+void LoopbackHttpServer::trickle(QPointer<QTcpSocket> socket, QByteArray rest, int interval)
+{
+    QTimer::singleShot(interval, this, [this, socket, rest, interval] {
+        if (!socket)
+            return;
+        constexpr qsizetype pieceBytes = 8;
+        socket->write(rest.left(pieceBytes));
+        if (rest.size() <= pieceBytes)
+            socket->disconnectFromHost();
+        else
+            trickle(socket, rest.mid(pieceBytes), interval);
+    });
 }
 
 }  // namespace avelko::testing

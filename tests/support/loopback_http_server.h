@@ -18,10 +18,20 @@ namespace avelko::testing {
 /// @brief Serves scripted answers on 127.0.0.1 at a free port and records what it is asked.
 ///
 /// Answers are chosen by path (the query string is ignored); a path without a script gets the
-/// default answer (404). Every connection is closed after its one answer.
+/// default answer (404). Every connection is closed after its one answer, unless the answer is
+/// scripted to stall.
 class LoopbackHttpServer : public QObject {
     Q_OBJECT
 public:
+    /// @brief How an answer travels.
+    enum class Delivery {
+        whole,        ///< head and body at once, then the connection is closed
+        nothing,      ///< the connection is closed without a byte of answer
+        cutMidBody,   ///< the head and half the body, then the connection is closed
+        stallMidBody, ///< the head and half the body, then silence on an open connection
+        trickle,      ///< the head, then the body a few bytes at a time (pieceInterval), then closed
+    };
+
     /// @brief One scripted answer.
     struct Response {
         int status = 200;
@@ -30,6 +40,9 @@ public:
         QByteArray body;
         /// Further headers, e.g. {"Location", "/elsewhere"} for a redirect.
         QList<QPair<QByteArray, QByteArray>> headers;
+        Delivery delivery = Delivery::whole;
+        /// Milliseconds between two pieces of a trickled body.
+        int pieceInterval = 20;
     };
 
     /// @brief One request as received.
@@ -64,6 +77,9 @@ public:
     QStringList requestTargets() const;
     void clearRequests() { received.clear(); }
 
+    /// @brief Connections that the server still holds open.
+    int openConnections() const;
+
     /// @brief A port on 127.0.0.1 where nothing listens (connections are refused).
     static quint16 unusedPort();
 
@@ -71,6 +87,7 @@ private:
     void accept();
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const QString& path);
+    void trickle(QPointer<QTcpSocket> socket, QByteArray rest, int interval);
 
     QTcpServer server;
     QHash<QString, Response> responses;

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "theme.h"
@@ -24,6 +25,7 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(label);
+    setCursor(Qt::PointingHandCursor);  // a click puts the message away
     hideTimer.setSingleShot(true);
     hideTimer.setInterval(displayMilliseconds);
     connect(&hideTimer, &QTimer::timeout, this, &QWidget::hide);
@@ -40,7 +42,28 @@ void MessageBar::showMessage(const QString& text)
     place();
     raise();
     show();
-    hideTimer.start();
+    hideTimer.start(isError(text) ? errorDisplayMilliseconds : displayMilliseconds);
+}
+
+bool MessageBar::isError(const QString& text)
+{
+    // Confirmations are short and expected; a failure needs time to be read and understood.
+    return text.startsWith(QStringLiteral("Erreur")) || text.startsWith(QStringLiteral("Impossible"));
+}
+
+void MessageBar::mousePressEvent(QMouseEvent* event)
+{
+    // Taken here so that the release comes back to the bar rather than to the screen under it.
+    event->accept();
+}
+
+void MessageBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        hideTimer.stop();
+        hide();
+    }
+    event->accept();
 }
 
 void MessageBar::place()

@@ -180,7 +180,7 @@ private slots:
         app.showMessage(QStringLiteral("Erreur : plus de réseau"));
         QCOMPARE(app.findChildren<MessageBar*>().size(), qsizetype(1));
         QCOMPARE(text->text(), QStringLiteral("Erreur : plus de réseau"));
-        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), MessageBar::displayMilliseconds + 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), MessageBar::errorDisplayMilliseconds + 10000);
     }
 
     void detachedFailuresReachTheConsole_data()

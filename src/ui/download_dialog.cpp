@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -47,6 +48,16 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Enter picks the row as a click does; a button by itself only answers the space bar.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -87,21 +98,19 @@ DownloadDialog::DownloadDialog(QWidget* parent, PerformanceCalculator* screen,
 {
     setObjectName(QStringLiteral("downloadDialog"));
 
-    content = new QWidget;
-    content->setObjectName(QStringLiteral("catalogueLoading"));
-    auto* spinner = new Spinner;
-    spinner->setObjectName(QStringLiteral("catalogueSpinner"));
-    auto* text = new QLabel(QStringLiteral("Lecture du catalogue..."));
-    text->setObjectName(QStringLiteral("catalogueLoadingText"));
-    text->setAlignment(Qt::AlignCenter);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(spinner, 0, Qt::AlignHCenter);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    // "Fermer" from the start: a catalogue that is slow to answer must not hold the pilot.
+    retryButton = actionButton(QStringLiteral("Réessayer"), QStringLiteral("retryButton"));
+    connect(retryButton, &QPushButton::clicked, this, &DownloadDialog::startReading);
+    closeButton = actionButton(QStringLiteral("Fermer"), QStringLiteral("closeButton"));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    addButtonRow({retryButton, closeButton});
 
-    contentLayout()->addWidget(content);
+    startReading();
+}
 
+void DownloadDialog::startReading()
+{
+    showReading();
     runDetached(readCatalogue());
 }
 
@@ -126,18 +135,52 @@ QCoro::Task<> DownloadDialog::readCatalogue()
         std::rethrow_exception(failure);
 }
 
+void DownloadDialog::showReading()
+{
+    setTitle(QString());
+    auto* reading = new QWidget;
+    reading->setObjectName(QStringLiteral("catalogueLoading"));
+    auto* spinner = new Spinner;
+    spinner->setObjectName(QStringLiteral("catalogueSpinner"));
+    auto* text = new QLabel(QStringLiteral("Lecture du catalogue..."));
+    text->setObjectName(QStringLiteral("catalogueLoadingText"));
+    text->setAlignment(Qt::AlignCenter);
+    auto* column = new QVBoxLayout(reading);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    replaceContent(reading, 0);
+
+    retryButton->hide();
+    closeButton->setFocus();
+    adjustSize();
+}
+
+void DownloadDialog::replaceContent(QWidget* replacement, int stretch)
+{
+    // Above the button row, in the place of the content it replaces.
+    int index = contentLayout()->count() - 1;
+    if (content) {
+        index = contentLayout()->indexOf(content);
+        contentLayout()->removeWidget(content);
+        content->hide();
+        content->deleteLater();
+    }
+    content = replacement;
+    contentLayout()->insertWidget(index, content, stretch);
+}
+
 void DownloadDialog::showCatalogue(const QStringList& fileNames)
 {
     setTitle(QStringLiteral("Télécharger un avion"));
-    contentLayout()->removeWidget(content);
-    content->deleteLater();
 
     if (fileNames.isEmpty()) {
         auto* empty = new QLabel(QStringLiteral("Aucun avion trouvé ou erreur de connexion."));
         empty->setObjectName(QStringLiteral("catalogueEmptyText"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);
-        content = empty;
+        replaceContent(empty, 1);
     } else {
         auto* rows = new QWidget;
         auto* column = new QVBoxLayout(rows);
@@ -161,16 +204,14 @@ void DownloadDialog::showCatalogue(const QStringList& fileNames)
         // On the dialog's own surface rather than the window's background.
         list->viewport()->setBackgroundRole(QPalette::Base);
         rows->setBackgroundRole(QPalette::Base);
-        content = list;
+        replaceContent(list, 1);
     }
-    contentLayout()->addWidget(content, 1);
 
-    QPushButton* closeButton = actionButton(QStringLiteral("Fermer"), QStringLiteral("closeButton"));
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    addButtonRow({closeButton});
-    // The reading state had nothing to focus: the keyboard starts on the first row, or on "Fermer".
+    // An empty list may come from a catalogue that could not be reached: it can be read again.
+    retryButton->setVisible(fileNames.isEmpty());
+    // The keyboard starts on the first row, or on "Réessayer".
     QWidget* first = content->findChild<QAbstractButton*>();
-    (first ? first : closeButton)->setFocus();
+    (first ? first : retryButton)->setFocus();
 
     // As wide as a dialog may be in the window, and never taller than it.
     const QWidget* window = screen ? screen->window() : parentWidget()->window();

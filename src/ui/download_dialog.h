@@ -17,9 +17,10 @@ namespace avelko {
 
 class PerformanceCalculator;
 
-/// @brief Shows a spinner while the catalogue is read, then the list (or the empty text).
-/// A click on a row closes the dialog and downloads that file; the dialog deletes itself when
-/// closed, and a reading that ends after that is dropped.
+/// @brief Shows a spinner while the catalogue is read, then the list (or the empty text with a
+/// button that reads it again). A click on a row, or Enter on it, closes the dialog and downloads
+/// that file; "Fermer" closes it at any time. The dialog deletes itself when closed, and a
+/// reading that ends after that is dropped.
 class DownloadDialog : public AppDialog {
     Q_OBJECT
 public:
@@ -29,13 +30,18 @@ public:
                    std::function<void()> onDownloadFinished);
 
 private:
+    void startReading();
     QCoro::Task<> readCatalogue();
+    void showReading();
     void showCatalogue(const QStringList& fileNames);
+    void replaceContent(QWidget* replacement, int stretch);
     void pick(const QString& fileName);
 
     QPointer<PerformanceCalculator> screen;
     std::function<void()> onDownloadFinished;
     QWidget* content = nullptr;
+    QPushButton* retryButton = nullptr;
+    QPushButton* closeButton = nullptr;
 };
 
 }  // namespace avelko

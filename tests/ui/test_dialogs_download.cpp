@@ -1,5 +1,7 @@
 // The download dialog over the settings dialog, against a catalogue served on 127.0.0.1.
 
+#include <chrono>
+
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QtTest>
@@ -10,6 +12,7 @@
 using namespace avelko;
 using namespace avelko::testing;
 using Response = LoopbackHttpServer::Response;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -44,6 +47,10 @@ private slots:
     void emptyOrFailedCatalogueSaysSo_data();
     void emptyOrFailedCatalogueSaysSo();
     void failedDownloadIsReported();
+    void retryReadsTheCatalogueAgain();
+    void enterOnARowDownloadsIt_data();
+    void enterOnARowDownloadsIt();
+    void dismissedWhileReadingDropsTheReading_data();
     void dismissedWhileReadingDropsTheReading();
     void downloadOutlivesTheSettingsDialog();
 
@@ -94,14 +101,18 @@ void DownloadDialogTest::readsListsAndDownloadsIntoTheOpenSettings()
     QVERIFY(dialog->isModal());
     QCOMPARE(dialog->parentWidget(), settings);  // stands over the settings dialog
 
-    // Reading: no title, no button, a spinner over the text.
+    // Reading: no title, a spinner over the text, and only "Fermer".
     QTRY_COMPARE(window.server->requests().size(), 1);
     QVERIFY(dialog->windowTitle().isEmpty());
     QVERIFY(WindowFixture::shownTitle(dialog).isEmpty());
     QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("catalogueSpinner"))->isVisible());
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("catalogueLoadingText"))->text(),
              QStringLiteral("Lecture du catalogue..."));
-    QVERIFY(dialog->findChildren<QPushButton*>().isEmpty());
+    QStringList shownButtons;
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isVisible())
+            shownButtons << button->text();
+    QCOMPARE(shownButtons, QStringList{QStringLiteral("Fermer")});
 
     window.server->setHolding(false);
     QTRY_COMPARE(dialog->windowTitle(), QStringLiteral("Télécharger un avion"));
@@ -190,14 +201,93 @@ void DownloadDialogTest::failedDownloadIsReported()
     QCOMPARE(storedNames().size(), 2);
 }
 
+void DownloadDialogTest::retryReadsTheCatalogueAgain()
+{
+    window.screen->catalogueClient().setNoProgressLimit(300ms);
+    window.server->setHolding(true);
+    QPointer<QDialog> dialog = openDownload();
+    QVERIFY(dialog);
+    auto* retry = dialog->findChild<QPushButton*>(QStringLiteral("retryButton"));
+    QVERIFY(retry);
+    QVERIFY(!retry->isVisible());  // nothing to retry while reading
+
+    // The catalogue never answers: the reading gives up and shows the empty text.
+    QPointer<QLabel> empty;
+    QTRY_VERIFY((empty = dialog->findChild<QLabel*>(QStringLiteral("catalogueEmptyText"))) && empty->isVisible());
+    QCOMPARE(empty->text(), QStringLiteral("Aucun avion trouvé ou erreur de connexion."));
+    QCOMPARE(consoleLines(), QStringList{consolePrefix + QStringLiteral("le serveur ne répond pas")});
+    QVERIFY(retry->isVisible());
+    QCOMPARE(retry->text(), QStringLiteral("Réessayer"));
+    QCOMPARE(dialog->focusWidget(), retry);
+    QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("closeButton"))->isVisible());
+
+    // Now it answers: "Réessayer" reads it afresh, through the reading state, into the list.
+    window.server->setHolding(false);
+    window.server->clearRequests();
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QVERIFY(!retry->isVisible());
+    QTRY_VERIFY(row(dialog, QStringLiteral("DELTA D1")));
+    QCOMPARE(window.server->requestTargets(), QStringList{listingPath});
+    QCOMPARE(texts(dialog->findChildren<QAbstractButton*>(QStringLiteral("catalogueRow"))),
+             QStringList({QStringLiteral("DELTA D1"), QStringLiteral("ECHO E2")}));
+    QCOMPARE(WindowFixture::shownTitle(dialog), QStringLiteral("Télécharger un avion"));
+    QTRY_VERIFY(!empty);  // the list took its place
+    QVERIFY(!retry->isVisible());
+    QCOMPARE(dialog->focusWidget(), row(dialog, QStringLiteral("DELTA D1")));
+
+    QTest::mouseClick(row(dialog, QStringLiteral("DELTA D1")), Qt::LeftButton);
+    QTRY_COMPARE(window.messageText(), QStringLiteral("Avion Delta D1 ajouté !"));
+    QCOMPARE(consoleLines().size(), 1);
+}
+
+void DownloadDialogTest::enterOnARowDownloadsIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+void DownloadDialogTest::enterOnARowDownloadsIt()
+{
+    QFETCH(int, key);
+    QPointer<QDialog> dialog = openDownload();
+    QVERIFY(dialog);
+    QTRY_VERIFY(row(dialog, QStringLiteral("ECHO E2")));
+    // The second row, so that it is the focused row that is picked and not the first.
+    QAbstractButton* echo = row(dialog, QStringLiteral("ECHO E2"));
+    echo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(echo, Qt::Key(key));
+    QTRY_VERIFY(!dialog);
+    QVERIFY(settings->isVisible());
+
+    QTRY_COMPARE(window.messageText(), QStringLiteral("Avion Echo E2 ajouté !"));
+    QCOMPARE(storedNames(), QStringList({QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Echo E2")}));
+}
+
+void DownloadDialogTest::dismissedWhileReadingDropsTheReading_data()
+{
+    QTest::addColumn<bool>("withCloseButton");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("Fermer") << true;
+}
+
 void DownloadDialogTest::dismissedWhileReadingDropsTheReading()
 {
+    QFETCH(bool, withCloseButton);
     window.server->setHolding(true);
     QPointer<QDialog> first = openDownload();
     QVERIFY(first);
     QTRY_COMPARE(window.server->requests().size(), 1);
-    QTest::keyClick(first, Qt::Key_Escape);
+    if (withCloseButton) {
+        auto* close = first->findChild<QPushButton*>(QStringLiteral("closeButton"));
+        QVERIFY(close->isVisible());
+        QCOMPARE(close->text(), QStringLiteral("Fermer"));
+        QTest::mouseClick(close, Qt::LeftButton);
+    } else {
+        QTest::keyClick(first, Qt::Key_Escape);
+    }
     QTRY_VERIFY(!first);
+    QVERIFY(settings->isVisible());
     window.server->setHolding(false);
 
     // Every opening reads afresh; the first reading, answered meanwhile, shows nowhere.
@@ -207,6 +297,7 @@ void DownloadDialogTest::dismissedWhileReadingDropsTheReading()
     QCOMPARE(window.server->requests().size(), 2);
     QCOMPARE(window.shownDialogs(), QList<QDialog*>({settings, second.data()}));
     QVERIFY(!window.isMessageShown());
+    QCOMPARE(storedNames().size(), 2);
 }
 
 void DownloadDialogTest::downloadOutlivesTheSettingsDialog()

@@ -39,6 +39,13 @@ struct HttpAnswer {
 constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 constexpr const char* bodyTooLarge = "avelkoBodyTooLarge";
 constexpr const char* gaveUp = "avelkoGaveUp";
+constexpr const char* nobodyWaits = "avelkoNobodyWaits";
+
+/// A request dropped because whoever waited for it has gone.
+class RequestDropped : public std::runtime_error {
+public:
+    RequestDropped() : std::runtime_error("La requête a été abandonnée") {}
+};
 
 // What the pilot reads after "Erreur : " when a request fails; Qt's own descriptions are English.
 constexpr const char* noConnection = "pas de connexion au catalogue";
@@ -77,9 +84,13 @@ std::string transportFailure(QNetworkReply::NetworkError error, bool statusRecei
 /// nothing has arrived for noProgress, so a server that keeps sending is never cut. Throws a
 /// French description when no status was received or the body was cut short, and stops reading a
 /// body larger than maxBodyBytes.
-QCoro::Task<HttpAnswer> httpGet(QNetworkAccessManager& network, const QUrl& url,
-                                std::chrono::milliseconds noProgress)
+QCoro::Task<HttpAnswer> httpGet(const QUrl& url, std::chrono::milliseconds noProgress, QPointer<QObject> waiter = {})
 {
+    const bool waited = !waiter.isNull();
+    // A manager of its own: its connection serves this request alone, so requests that hang on
+    // a silent server never hold the connections another request needs. It lives in this frame
+    // until the reply is done with (an aborted reply needs its manager).
+    QNetworkAccessManager network;
     QPointer<QNetworkReply> reply = network.get(QNetworkRequest(url));
     const auto release = qScopeGuard([&reply] {
         if (reply)
@@ -109,11 +120,24 @@ QCoro::Task<HttpAnswer> httpGet(QNetworkAccessManager& network, const QUrl& url,
     QObject::connect(watched, &QNetworkReply::redirected, silence, progressed);
     QObject::connect(watched, &QNetworkReply::finished, silence, &QTimer::stop);
     silence->start();
+    if (waited) {
+        if (!waiter) {
+            watched->setProperty(nobodyWaits, true);
+            abortLater();
+        } else {
+            QObject::connect(waiter, &QObject::destroyed, watched, [watched, abortLater] {
+                watched->setProperty(nobodyWaits, true);
+                abortLater();
+            });
+        }
+    }
 
     co_await qCoro(reply.data()).waitForFinished();
     if (!reply)
         throw std::runtime_error("La requête a été interrompue");
     // A reply that finished while its abort was on its way is kept.
+    if (reply->error() == QNetworkReply::OperationCanceledError && reply->property(nobodyWaits).toBool())
+        throw RequestDropped();
     if (reply->error() == QNetworkReply::OperationCanceledError && reply->property(gaveUp).toBool())
         throw std::runtime_error(noAnswer);
 
@@ -271,15 +295,18 @@ CatalogueClient::CatalogueClient(StorageService storage, std::function<QCoro::Ta
 {
 }
 
-QCoro::Task<QStringList> CatalogueClient::_getOnlineCatalog()
+QCoro::Task<QStringList> CatalogueClient::_getOnlineCatalog(QPointer<QObject> waiter)
 {
     std::exception_ptr failure;
     try {
-        const HttpAnswer answer = co_await httpGet(network, QUrl(addresses.listingUrl), progressLimit);
+        auto getting = httpGet(QUrl(addresses.listingUrl), progressLimit, waiter);
+        const HttpAnswer answer = co_await getting;
         if (answer.status != 200)
             co_return QStringList{};
 
         co_return decodeCatalogueListing(decodeBody(answer));
+    } catch (const RequestDropped&) {
+        co_return QStringList{};  // nobody to tell
     } catch (...) {
         failure = std::current_exception();
     }
@@ -302,7 +329,8 @@ QCoro::Task<> CatalogueClient::_downloadAircraft(QString fileName)
         const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(fileName));
         const QUrl url(addresses.filesUrl + segment + QStringLiteral("?t=")
                        + QString::number(QDateTime::currentMSecsSinceEpoch()));
-        const HttpAnswer answer = co_await httpGet(network, url, progressLimit);
+        auto getting = httpGet(url, progressLimit);
+        const HttpAnswer answer = co_await getting;
         if (answer.status != 200)
             throw std::runtime_error("Exception: Erreur de téléchargement (" + std::to_string(answer.status) + ")");
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <functional>
 
-#include <QNetworkAccessManager>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
@@ -42,7 +42,9 @@ public:
                     QObject* parent = nullptr);
 
     /// @brief File names of the definitions offered online; empty on any failure.
-    QCoro::Task<QStringList> _getOnlineCatalog();
+    /// @param waiter who waits for them, if anyone: once it is gone the request is dropped (it
+    /// would hold one of the few connections to the server), quietly, with an empty list
+    QCoro::Task<QStringList> _getOnlineCatalog(QPointer<QObject> waiter = {});
     /// @brief Downloads, stores and reloads; the outcome is shown as a message. Never throws.
     QCoro::Task<> _downloadAircraft(QString fileName);
     /// @brief "ab_cd.json" -> "AB CD".
@@ -62,7 +64,6 @@ private:
     std::function<bool()> isScreenPresent;
     CatalogueAddresses addresses;
     std::chrono::milliseconds progressLimit = noProgressLimit;
-    QNetworkAccessManager network;
 };
 
 }  // namespace avelko

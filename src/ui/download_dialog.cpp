@@ -123,7 +123,10 @@ QCoro::Task<> DownloadDialog::readCatalogue()
     QStringList fileNames;
     std::exception_ptr failure;
     try {
-        fileNames = co_await target->catalogueClient()._getOnlineCatalog();
+        // Dismissing the dialog drops the request: a server that never answers must not keep a
+        // connection busy for the next reading.
+        auto reading = target->catalogueClient()._getOnlineCatalog(self.data());
+        fileNames = co_await reading;
     } catch (...) {
         // A reading that ends without a list shows as an empty one; the failure still reaches
         // the console below.
@@ -220,8 +223,11 @@ void DownloadDialog::showCatalogue(const QStringList& fileNames)
     setMaximumHeight(maximumHeight);
     if (auto* list = qobject_cast<QScrollArea*>(content)) {
         // A scroll area asks for little room by itself: give it the rows, up to what the window
-        // leaves once the headline, the margins and the button row are counted.
-        const int chrome = contentLayout()->sizeHint().height() - list->sizeHint().height();
+        // leaves once the headline, the margins and the button row are counted. Both heights come
+        // from the layout, whose item may not know the list's new size hint yet: mixing the two
+        // sources counted the list twice and let the dialog outgrow the window.
+        const QLayoutItem* item = contentLayout()->itemAt(contentLayout()->indexOf(list));
+        const int chrome = contentLayout()->sizeHint().height() - item->sizeHint().height();
         list->setMinimumHeight(qMin(list->widget()->sizeHint().height(), maximumHeight - chrome));
     }
     adjustSize();

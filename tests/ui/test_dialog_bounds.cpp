@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
+#include "catalogue_paths.h"
 #include "settings_dialog.h"
 #include "test_dialogs_fixture.h"
 
@@ -66,6 +68,36 @@ private slots:
         QVERIFY(asked.contains(length <= 10 ? name : QStringLiteral("…")));
         QVERIFY(asked.endsWith(QStringLiteral("é\" de la mémoire locale ?")));
         question->reject();
+    }
+
+    void longCataloguesScrollInsideTheDialog_data()
+    {
+        QTest::addColumn<int>("files");
+        for (int files : {1, 14, 50, 10'000})
+            QTest::addRow("%d files", files) << files;
+    }
+
+    void longCataloguesScrollInsideTheDialog()
+    {
+        QFETCH(int, files);
+        QByteArray listing = "[";
+        for (int i = 0; i < files; ++i)
+            listing += (i ? "," : "") + QByteArray(R"({"type":"file","name":"avion_)") + QByteArray::number(i) + ".json\"}";
+        window.server->setJson(listingPath, listing + "]");
+        QVERIFY(window.start());
+        window.screen->_showDownloadDialog({});
+        QDialog* dialog = window.shownDialog(QStringLiteral("downloadDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->findChild<QAbstractScrollArea*>(QStringLiteral("catalogueList")));
+        auto* list = dialog->findChild<QAbstractScrollArea*>(QStringLiteral("catalogueList"));
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY2(inside(window.app.get(), dialog),
+                 qPrintable(QStringLiteral("dialog %1 px high in a window of %2").arg(dialog->height()).arg(window.app->height())));
+        // What does not fit is reached by scrolling, never cut off.
+        if (files >= 50)
+            QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        if (files == 1)
+            QCOMPARE(list->verticalScrollBar()->maximum(), 0);
     }
 
 private:

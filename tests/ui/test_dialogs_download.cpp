@@ -53,6 +53,7 @@ private slots:
     void dismissedWhileReadingDropsTheReading_data();
     void dismissedWhileReadingDropsTheReading();
     void downloadOutlivesTheSettingsDialog();
+    void dismissedReadingsLeaveTheServerFreeForTheNext();
 
 private:
     /// Clicks the settings dialog's download button; the download dialog once shown.
@@ -298,6 +299,28 @@ void DownloadDialogTest::dismissedWhileReadingDropsTheReading()
     QCOMPARE(window.shownDialogs(), QList<QDialog*>({settings, second.data()}));
     QVERIFY(!window.isMessageShown());
     QCOMPARE(storedNames().size(), 2);
+}
+
+void DownloadDialogTest::dismissedReadingsLeaveTheServerFreeForTheNext()
+{
+    // Short enough that a reading left waiting for a connection would give up within the wait below.
+    window.screen->catalogueClient().setNoProgressLimit(std::chrono::milliseconds(3000));
+    window.server->setHolding(true);
+    for (int i = 1; i <= 7; ++i) {
+        QPointer<QDialog> dialog = openDownload();
+        QVERIFY(dialog);
+        QTRY_COMPARE(window.server->requests().size(), i);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog);
+    }
+    // Nobody waits for those readings any more: they have let go of their connections.
+    QTRY_COMPARE(window.server->openConnections(), 0);
+    window.server->setHolding(false);
+
+    QPointer<QDialog> last = openDownload();
+    QVERIFY(last);
+    QTRY_VERIFY(row(last, QStringLiteral("DELTA D1")));
+    QVERIFY(!consoleLines().join(u'\n').contains(QStringLiteral("lecture du catalogue")));
 }
 
 void DownloadDialogTest::downloadOutlivesTheSettingsDialog()

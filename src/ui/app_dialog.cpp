@@ -1,15 +1,101 @@
 #include "app_dialog.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "theme.h"
 
 namespace avelko {
+
+namespace {
+
+/// The dialogs shown, oldest first.
+QList<QPointer<AppDialog>>& openDialogs()
+{
+    static QList<QPointer<AppDialog>> dialogs;
+    return dialogs;
+}
+
+void activateTopmost()
+{
+    if (AppDialog* top = AppDialog::topmost())
+        top->activateWindow();
+}
+
+/// Dims the window a dialog stands over and eats its input: a click on it dismisses the topmost
+/// dialog; keys meant for that window are dropped, and the keyboard goes back to the topmost
+/// dialog whenever the window is activated.
+class Scrim : public QWidget {
+public:
+    explicit Scrim(QWidget* covered) : QWidget(covered)
+    {
+        setObjectName(QStringLiteral("scrim"));
+        setGeometry(covered->rect());
+        covered->installEventFilter(this);
+        // Keys go to the focused widget, not to the window: only the application sees them all.
+        qApp->installEventFilter(this);
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Resize:
+            if (watched == parentWidget())
+                setGeometry(parentWidget()->rect());
+            break;
+        case QEvent::WindowActivate:
+            if (watched == parentWidget())
+                activateTopmost();
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == parentWidget()) {
+                activateTopmost();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent* /*event*/) override { QPainter(this).fillRect(rect(), currentColors().scrim); }
+
+    // Every mouse event stops here, so nothing under the scrim reacts. A click (press and release
+    // on the scrim) dismisses; the second press of a double click does not, so that one gesture
+    // never closes two dialogs.
+    void mousePressEvent(QMouseEvent* event) override { pressed = event->button() == Qt::LeftButton; }
+    void mouseDoubleClickEvent(QMouseEvent* /*event*/) override { pressed = false; }
+    void mouseMoveEvent(QMouseEvent* /*event*/) override {}
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool click = pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        pressed = false;
+        if (click) {
+            if (AppDialog* top = AppDialog::topmost())
+                top->reject();
+        }
+    }
+    void wheelEvent(QWheelEvent* /*event*/) override {}
+    void contextMenuEvent(QContextMenuEvent* /*event*/) override {}
+
+private:
+    bool pressed = false;
+};
+
+}  // namespace
 
 AppDialog::AppDialog(QWidget* parent, const QString& title) : QDialog(parent)
 {
@@ -32,6 +118,22 @@ AppDialog::AppDialog(QWidget* parent, const QString& title) : QDialog(parent)
     content->addWidget(headline);
     content->addSpacing(metrics::spacing);
     setTitle(title);
+}
+
+AppDialog::~AppDialog()
+{
+    removeScrim();
+    openDialogs().removeAll(this);
+}
+
+AppDialog* AppDialog::topmost()
+{
+    const auto& dialogs = openDialogs();
+    for (auto it = dialogs.crbegin(); it != dialogs.crend(); ++it) {
+        if (*it && (*it)->isVisible())
+            return *it;
+    }
+    return nullptr;
 }
 
 void AppDialog::setTitle(const QString& title)
@@ -62,7 +164,42 @@ void AppDialog::paintEvent(QPaintEvent* /*event*/)
 void AppDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Qt drops every click on a window that a modal window blocks, so a click outside could never
+    // dismiss. The dialog stays modal to the program (open(), isModal()); the scrim over the
+    // window behind blocks that window's input instead. This runs before the native window is
+    // shown, which is when its modality takes effect.
+    if (QWindow* native = windowHandle())
+        native->setModality(Qt::NonModal);
+    openDialogs().removeAll(this);
+    openDialogs().append(this);
+    QWidget* behind = parentWidget() ? parentWidget()->window() : nullptr;
+    if (behind && !scrim)
+        scrim = new Scrim(behind);
     centreOverMainWindow();
+    // Qt gives the keyboard to a modal window as it appears; this one has to ask.
+    activateWindow();
+}
+
+void AppDialog::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // Hiding may already have taken the keyboard away from this window, leaving it to no one.
+    const bool hadKeyboard = !QApplication::activeWindow() || QApplication::activeWindow() == this;
+    removeScrim();
+    openDialogs().removeAll(this);
+    // The keyboard goes back to what this dialog stood over, even without a window manager.
+    if (hadKeyboard && !event->spontaneous()) {
+        QWidget* next = topmost();
+        if (!next && parentWidget())
+            next = parentWidget()->window();
+        if (next)
+            next->activateWindow();
+    }
+}
+
+void AppDialog::removeScrim()
+{
+    delete scrim;
 }
 
 void AppDialog::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 /// its title inside, over the middle of the main window.
 
 #include <QDialog>
+#include <QPointer>
 
 #include <initializer_list>
 
@@ -15,12 +16,18 @@ namespace avelko {
 
 /// @brief A modal dialog without the platform's frame: a surface-coloured panel with an outline,
 /// its title in a headline at the top, kept centred over the application's main window whenever
-/// its size changes. Deletes itself when closed; Escape dismisses it as "Fermer" would.
+/// its size changes. Deletes itself when closed. While it is shown, a scrim dims the window it
+/// stands over and takes that window's clicks; Escape or a click on the scrim dismisses the
+/// topmost dialog as "Fermer" (or "Annuler") would.
 class AppDialog : public QDialog {
     Q_OBJECT
 public:
     /// @param title shown at the top and used as the window title; empty shows no headline
     AppDialog(QWidget* parent, const QString& title);
+    ~AppDialog() override;
+
+    /// @brief The dialog shown last and still open, the one Escape and the scrim dismiss.
+    static AppDialog* topmost();
 
     /// @brief Changes the headline and the window title; an empty title hides the headline.
     void setTitle(const QString& title);
@@ -34,13 +41,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void centreOverMainWindow();
+    void removeScrim();
 
     QLabel* headline = nullptr;
     QVBoxLayout* content = nullptr;
+    QPointer<QWidget> scrim;
 };
 
 /// @brief A text button of a dialog's action row; Enter never presses it by itself.

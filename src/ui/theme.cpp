@@ -35,6 +35,7 @@ ThemeColors makeLight()
     c.messageBar = QColor(0x2E, 0x32, 0x38);
     c.onMessageBar = QColor(0xF1, 0xF3, 0xF6);
     c.shadow = QColor(0x10, 0x2A, 0x50, 34);
+    c.scrim = QColor(0, 0, 0, 82);  // black at 32 %
     c.takeoffTint = QColor(0xE3, 0xF2, 0xFD);
     c.landingTint = QColor(0xE8, 0xF5, 0xE9);
     c.marginTint = QColor(0xFF, 0xF3, 0xE0);
@@ -65,6 +66,8 @@ ThemeColors makeDark()
     c.messageBar = QColor(0xE6, 0xE8, 0xEC);
     c.onMessageBar = QColor(0x1B, 0x1F, 0x26);
     c.shadow = QColor(0, 0, 0, 110);
+    // Stronger than in light: the dark window behind must still read as set back.
+    c.scrim = QColor(0, 0, 0, 128);
     c.takeoffTint = QColor(0x1E, 0x88, 0xE5, 56);
     c.landingTint = QColor(0x43, 0xA0, 0x47, 56);
     c.marginTint = QColor(0xFB, 0x8C, 0x00, 56);

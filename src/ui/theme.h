@@ -36,6 +36,7 @@ struct ThemeColors {
     QColor messageBar;     ///< transient message bar background
     QColor onMessageBar;   ///< transient message bar text
     QColor shadow;         ///< soft shadow under cards and bars
+    QColor scrim;          ///< translucent veil over the window behind a dialog
     // Result view
     QColor takeoffTint;    ///< blue boxes of the take-off section
     QColor landingTint;    ///< green boxes of the landing section

@@ -58,6 +58,7 @@ int main(int argc, char* argv[])
 {
     avelko::registerPlatformServices();
     QApplication application(argc, argv);
+    avelko::installQtTranslations();
 
     QWidget window;
     try {

@@ -10,8 +10,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QWidget>
 
 #include <SQLiteCpp/Database.h>
@@ -121,6 +124,22 @@ void prepareWindow(QWidget& window)
 void loadSqlite()
 {
     SQLite::Database memory(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+}
+
+bool installQtTranslations()
+{
+    // French whatever the system's language: every other text of the application is French.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          folder)) {
+        delete translator;
+        std::fprintf(stderr, "Qt's French texts were not found in %s: its own menus stay in English.\n",
+                     qPrintable(folder));
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 }  // namespace avelko

@@ -49,12 +49,27 @@ QWidget* topDialogOver(QWidget* base)
     }
 }
 
+/// The menu drawn like the dialogs: a surface-coloured panel with an outline, the row under the
+/// pointer (or chosen with the keyboard) tinted with the primary colour. Rows are 44 px tall, the
+/// icon 12 px from the edge and the label 14 px after it. Built for the
+/// theme in use: a menu lives only while it is open, and the theme cannot change meanwhile.
+QString menuStyleSheet(const ThemeColors& colors)
+{
+    return QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: 8px 0px; icon-size: 20px; }"
+                          "QMenu::item { color: %3; background: transparent; padding: 12px 24px 12px 18px; }"
+                          "QMenu::item:selected { background: %4; }"
+                          "QMenu::icon { left: 10px; }")
+        .arg(colors.surface.name(), colors.outline.name(), colors.onSurface.name(), colors.hoverFill.name());
+}
+
 }  // namespace
 
 void PerformanceCalculator::openMainMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("mainMenu"));
+    menu->setFont(scaledFont(textSize::body));
+    menu->setStyleSheet(menuStyleSheet(currentColors()));
     for (const MenuEntry& entry : menuEntries) {
         QAction* action = menu->addAction(themedIcon(QString::fromLatin1(entry.icon), currentColors().mutedText),
                                           QString::fromUtf8(entry.label));

@@ -18,6 +18,14 @@ namespace avelko {
 namespace {
 ThemeMode appliedMode = ThemeMode::light;
 
+/// An opaque colour: over at that fraction laid on base.
+QColor mix(const QColor& base, const QColor& over, double fraction)
+{
+    const auto channel = [fraction](int a, int b) { return qRound(a + (b - a) * fraction); };
+    return QColor(channel(base.red(), over.red()), channel(base.green(), over.green()),
+                  channel(base.blue(), over.blue()));
+}
+
 ThemeColors makeLight()
 {
     ThemeColors c;
@@ -36,6 +44,7 @@ ThemeColors makeLight()
     c.onMessageBar = QColor(0xF1, 0xF3, 0xF6);
     c.shadow = QColor(0x10, 0x2A, 0x50, 34);
     c.scrim = QColor(0, 0, 0, 82);  // black at 32 %
+    c.hoverFill = mix(c.surface, c.primary, 0.10);
     c.takeoffTint = QColor(0xE3, 0xF2, 0xFD);
     c.landingTint = QColor(0xE8, 0xF5, 0xE9);
     c.marginTint = QColor(0xFF, 0xF3, 0xE0);
@@ -68,6 +77,7 @@ ThemeColors makeDark()
     c.shadow = QColor(0, 0, 0, 110);
     // Stronger than in light: the dark window behind must still read as set back.
     c.scrim = QColor(0, 0, 0, 128);
+    c.hoverFill = mix(c.surface, c.primary, 0.14);
     c.takeoffTint = QColor(0x1E, 0x88, 0xE5, 56);
     c.landingTint = QColor(0x43, 0xA0, 0x47, 56);
     c.marginTint = QColor(0xFB, 0x8C, 0x00, 56);

@@ -37,6 +37,7 @@ struct ThemeColors {
     QColor onMessageBar;   ///< transient message bar text
     QColor shadow;         ///< soft shadow under cards and bars
     QColor scrim;          ///< translucent veil over the window behind a dialog
+    QColor hoverFill;      ///< menu entry under the pointer or the keyboard
     // Result view
     QColor takeoffTint;    ///< blue boxes of the take-off section
     QColor landingTint;    ///< green boxes of the landing section

@@ -117,6 +117,33 @@ void readObject(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The baseline of the same run: the same text only scanned by the JSON reader, nothing built.
+struct ScanOnly : nlohmann::json_sax<Json> {
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+void scanObject(benchmark::State& state)
+{
+    const std::string text = objectText(state.range(0), "0");
+    for (auto _ : state) {
+        ScanOnly scan;
+        benchmark::DoNotOptimize(Json::sax_parse(text, &scan));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // A definition whose two tables each hold one level of that many masses: read, built, written.
 void readDefinitionLevel(benchmark::State& state)
 {
@@ -168,7 +195,7 @@ public:
             }
         }
         out << "\ntime per member (median CPU time), against the smallest size:\n";
-        for (const char* name : {"readObject", "readDefinitionLevel"}) {
+        for (const char* name : {"scanObject", "readObject", "readDefinitionLevel"}) {
             double smallest = 0.0;
             for (const std::int64_t members : objectSizes) {
                 const auto found = seconds_.find(std::string(name) + "/" + std::to_string(members));
@@ -178,7 +205,11 @@ public:
                 if (smallest == 0.0)
                     smallest = perMember;
                 out << "  " << found->first << ": " << perMember * 1e9 << " ns per member = " << perMember / smallest
-                    << " x\n";
+                    << " x";
+                if (const auto scan = seconds_.find("scanObject/" + std::to_string(members));
+                    scan != seconds_.end() && std::string(name) == "readObject")
+                    out << ", " << found->second / scan->second << " x the scan alone";
+                out << "\n";
             }
         }
         out.flush();
@@ -203,6 +234,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond);
     }
     for (const std::int64_t members : objectSizes) {
+        benchmark::RegisterBenchmark("scanObject", scanObject)->Arg(members)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("readObject", readObject)->Arg(members)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("readDefinitionLevel", readDefinitionLevel)
             ->Arg(members)

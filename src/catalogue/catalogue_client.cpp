@@ -52,6 +52,7 @@ constexpr const char* noConnection = "pas de connexion au catalogue";
 constexpr const char* noAnswer = "le serveur ne répond pas";
 constexpr const char* cutShort = "réponse du serveur incomplète";
 constexpr const char* unreadableAnswer = "réponse du serveur illisible";
+constexpr const char* unreadableCompression = "réponse compressée illisible";
 
 /// The failure of a transfer as the pilot reads it.
 std::string transportFailure(QNetworkReply::NetworkError error, bool statusReceived)
@@ -150,8 +151,12 @@ QCoro::Task<HttpAnswer> httpGet(const QUrl& url, std::chrono::milliseconds noPro
         throw std::runtime_error("Réponse trop volumineuse (plus de " + std::to_string(maxBodyBytes / (1024 * 1024))
                                  + " Mo)");
     // A status other than 200 is reported as such even though Qt flags it as an error.
-    if (answer.status == 200 && reply->error() != QNetworkReply::NoError)
+    if (answer.status == 200 && reply->error() != QNetworkReply::NoError) {
+        // Qt's own text for this one ends with an empty reason.
+        if (reply->error() == QNetworkReply::UnknownContentError && reply->hasRawHeader("Content-Encoding"))
+            throw std::runtime_error(unreadableCompression);
         throw std::runtime_error(transportFailure(reply->error(), true));
+    }
     co_return answer;
 }
 

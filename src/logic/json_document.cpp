@@ -1,7 +1,8 @@
 #include "json_document.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -9,9 +10,74 @@ namespace avelko {
 
 namespace {
 
-// Builds the document as the JSON reader's own parse does, counting open arrays and objects.
-// (The reader's callback parser would do the counting too, but it rescans the enclosing container
-// at the end of every object: quadratic on a listing of many entries.)
+/// The members of one object while it is read: keys that can be moved (the object's own
+/// vector holds them const, so growing it copies every member), and an index of their positions.
+struct OpenObject {
+    std::vector<std::pair<std::string, Json>> members;
+    /// Open addressing over positions + 1 (0 is free), used once the object is large; a few
+    /// bytes a member, so a large object stays in the cache while it is read.
+    std::vector<std::uint32_t> slots;
+
+    static constexpr std::size_t indexedFrom = 32;
+
+    void clear()
+    {
+        members.clear();
+        slots.clear();
+    }
+
+    /// The position of the key, or members.size() when it is new.
+    std::size_t find(const std::string& key) const
+    {
+        if (slots.empty()) {
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (members[i].first == key)
+                    return i;
+            return members.size();
+        }
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t at = std::hash<std::string>{}(key) & mask;; at = (at + 1) & mask) {
+            if (slots[at] == 0)
+                return members.size();
+            if (members[slots[at] - 1].first == key)
+                return slots[at] - 1;
+        }
+    }
+
+    void append(std::string key)
+    {
+        members.emplace_back(std::move(key), nullptr);
+        if (!slots.empty() && members.size() * 2 <= slots.size())
+            remember(members.size() - 1);
+        else if (members.size() >= indexedFrom)
+            rebuild();
+    }
+
+private:
+    void remember(std::size_t position)
+    {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t at = std::hash<std::string>{}(members[position].first) & mask;
+        while (slots[at] != 0)
+            at = (at + 1) & mask;
+        slots[at] = static_cast<std::uint32_t>(position + 1);
+    }
+
+    void rebuild()
+    {
+        std::size_t size = 64;
+        while (size < members.size() * 4)
+            size *= 2;
+        slots.assign(size, 0);
+        for (std::size_t i = 0; i < members.size(); ++i)
+            remember(i);
+    }
+};
+
+// Builds the document as the JSON reader's own parse does, in time linear in its size, counting
+// open arrays and objects. (The reader's callback parser would do the counting too, but it
+// rescans the enclosing container at the end of every object; and its own parse searches an
+// object's members one by one for every new key.)
 class DepthLimitedBuilder {
 public:
     explicit DepthLimitedBuilder(Json& root) : root(root) {}
@@ -27,34 +93,48 @@ public:
     bool start_object(std::size_t)
     {
         open(Json::object());
-        keyIndexes.emplace_back();
+        // Buffers are kept per depth and reused, so reading many small objects allocates little.
+        if (objects.size() < ++openObjects)
+            objects.emplace_back();
+        containerIsObject.push_back(true);
         return true;
     }
     bool key(Json::string_t& name)
     {
-        Members& members = membersOf(*containers.back());
+        OpenObject& object = objects[openObjects - 1];
         // A repeated key keeps its first position and takes the later value, as in a plain parse.
-        if (const std::size_t* position = findKey(members, name)) {
-            slot = &members[*position].second;
-            return true;
+        const std::size_t position = object.find(name);
+        if (position == object.members.size()) {
+            if (position >= maxJsonObjectMembers)
+                throw JsonDepthError("Objet JSON trop grand (plus de " + std::to_string(maxJsonObjectMembers)
+                                     + " membres)");
+            object.append(std::move(name));
         }
-        if (members.size() >= maxJsonObjectMembers)
-            throw JsonDepthError("Objet JSON trop grand (plus de " + std::to_string(maxJsonObjectMembers)
-                                 + " membres)");
-        KeyIndex& index = keyIndexes.back();
-        if (!index.empty())
-            index.emplace(name, members.size());
-        members.emplace_back(std::move(name), nullptr);
-        slot = &members.back().second;
+        slot = &object.members[position].second;
         return true;
     }
     bool end_object()
     {
-        keyIndexes.pop_back();
+        OpenObject& object = objects[--openObjects];
+        Json::object_t::Container& members = containers.back()->get_ref<Json::object_t&>();
+        members.reserve(object.members.size());
+        for (auto& [name, value] : object.members)
+            members.emplace_back(std::move(name), std::move(value));
+        object.clear();
+        containerIsObject.pop_back();
         return close();
     }
-    bool start_array(std::size_t) { return open(Json::array()); }
-    bool end_array() { return close(); }
+    bool start_array(std::size_t)
+    {
+        open(Json::array());
+        containerIsObject.push_back(false);
+        return true;
+    }
+    bool end_array()
+    {
+        containerIsObject.pop_back();
+        return close();
+    }
 
     template <typename Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& error)
@@ -63,35 +143,6 @@ public:
     }
 
 private:
-    using KeyIndex = std::unordered_map<std::string, std::size_t>;
-    using Members = Json::object_t::Container;  // the members as the vector they are
-
-    static Members& membersOf(Json& object) { return object.get_ref<Json::object_t&>(); }
-
-    // Small objects are searched in place; a large one gets a hash of its keys, so that reading
-    // stays linear however many members it has.
-    const std::size_t* findKey(const Members& members, const std::string& name)
-    {
-        constexpr std::size_t indexedFrom = 32;
-        KeyIndex& index = keyIndexes.back();
-        if (index.empty() && members.size() >= indexedFrom) {
-            index.reserve(members.size() * 2);
-            for (std::size_t i = 0; i < members.size(); ++i)
-                index.emplace(members[i].first, i);
-        }
-        if (!index.empty()) {
-            const auto found = index.find(name);
-            return found == index.end() ? nullptr : &found->second;
-        }
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            if (members[i].first == name) {
-                foundPosition = i;
-                return &foundPosition;
-            }
-        }
-        return nullptr;
-    }
-
     // Pointers stay valid: a container only grows while none of its children is open.
     Json* place(Json&& value)
     {
@@ -99,8 +150,8 @@ private:
             root = std::move(value);
             return &root;
         }
-        Json& parent = *containers.back();
-        if (parent.is_array()) {
+        if (!containerIsObject.back()) {
+            Json& parent = *containers.back();
             parent.push_back(std::move(value));
             return &parent.back();
         }
@@ -114,12 +165,11 @@ private:
         return true;
     }
 
-    bool open(Json&& container)
+    void open(Json&& container)
     {
         if (containers.size() >= static_cast<std::size_t>(maxJsonDepth))
             throw JsonDepthError("Document JSON trop imbriqué (plus de " + std::to_string(maxJsonDepth) + " niveaux)");
         containers.push_back(place(std::move(container)));
-        return true;
     }
 
     bool close()
@@ -130,8 +180,9 @@ private:
 
     Json& root;
     std::vector<Json*> containers;
-    std::vector<KeyIndex> keyIndexes;  // one per open object
-    std::size_t foundPosition = 0;
+    std::vector<bool> containerIsObject;  // one per open container
+    std::vector<OpenObject> objects;      // the members of the open objects, by depth
+    std::size_t openObjects = 0;
     Json* slot = nullptr;
 };
 

@@ -166,6 +166,8 @@ Json keyedObject(const auto& level, auto writeValue)
 {
     Json object = Json::object();
     // The level's keys are distinct numbers, hence distinct texts: no search for them is needed.
+    // Room for all first: growing would copy every member written so far.
+    object.get_ref<Json::object_t&>().reserve(level.size());
     for (const auto& [key, value] : level)
         appendNewMember(object, formatShortest(key), writeValue(value));
     return object;

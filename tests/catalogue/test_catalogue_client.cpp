@@ -449,6 +449,12 @@ void CatalogueClientTest::networkFailureIsDescribedInFrench_data()
     QTest::newRow("invalid JSON") << Peer::server << answer(200, R"({"name": oops})")
                                   << QStringLiteral("texte JSON incorrect à la ligne 1, colonne 10")
                                   << QStringLiteral("Erreur : fichier d'avion invalide : texte JSON incorrect à la ligne 1, colonne 10");
+    // A body that claims to be compressed and is not.
+    Response garbled = answer(200, QByteArray(64, 'x'));
+    garbled.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    const QString uncompressable = QStringLiteral("réponse compressée illisible");
+    QTest::newRow("bad compression") << Peer::server << garbled << uncompressable
+                                     << QStringLiteral("Erreur : ") + uncompressable;
     // The aircraft reader's own French description follows as it is.
     QTest::newRow("invalid definition") << Peer::server << answer(200, R"({"name":"No tables"})")
                                         << QStringLiteral("Le catalogue reçu n'est pas un tableau JSON")

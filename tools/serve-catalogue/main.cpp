@@ -3,38 +3,36 @@
 
 #include <csignal>
 #include <iostream>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QSocketNotifier>
+#include <QTimer>
 
 #include "catalogue_server.h"
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t stopRequested = 0;
 
 void onSignal(int)
 {
-    const char byte = 1;
-    // Only async-signal-safe work here; the event loop does the rest.
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+    // Only async-signal-safe work here; the event loop notices the flag.
+    stopRequested = 1;
 }
 
+/// Standard C signals, so that the same code runs on POSIX and on Windows (Ctrl+C).
 bool quitOnSignals(QCoreApplication& app)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+    if (std::signal(SIGINT, onSignal) == SIG_ERR || std::signal(SIGTERM, onSignal) == SIG_ERR)
         return false;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+    auto* poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, &app, [] {
+        if (stopRequested)
+            QCoreApplication::exit(0);
+    });
+    poll->start(100);
+    return true;
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 ;   VERSION  product version (1.2.3)     STAGE  folder holding avelko.exe and what it needs
 ;   FILES    list of the installed files, to remove exactly those on uninstall
 ;   ICON     avelko.ico                  OUTFILE  the installer to write
-Unicode true
+; 64-bit, like the program: it also runs where Windows has no 32-bit layer.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
-!include "x64.nsh"
 !include "FileFunc.nsh"
 
 !define PRODUCT "Avelko"
@@ -38,18 +38,6 @@ VIAddVersionKey /LANG=${LANG_FRENCH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_FRENCH} "CompanyName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_FRENCH} "FileDescription" "Installation de ${PRODUCT} ${VERSION}"
 VIAddVersionKey /LANG=${LANG_FRENCH} "LegalCopyright" "${PRODUCT}"
-
-Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "${PRODUCT} demande une version 64 bits de Windows."
-    Abort
-  ${EndIf}
-  SetRegView 64
-FunctionEnd
-
-Function un.onInit
-  SetRegView 64
-FunctionEnd
 
 ; The program keeps its database below its working directory, and the install folder is not the
 ; user's to write: the shortcut starts it in a folder of the user's profile, which an update or

@@ -11,6 +11,9 @@ set(CMAKE_RC_COMPILER ${mingw_triplet}-windres)
 set(CMAKE_AR ${mingw_triplet}-gcc-ar-posix CACHE FILEPATH "Archiver")
 set(CMAKE_RANLIB ${mingw_triplet}-gcc-ranlib-posix CACHE FILEPATH "Ranlib")
 
+# Template-heavy sources (coroutines, tests) exceed the default COFF section count.
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-mbig-obj")
+
 set(CMAKE_FIND_ROOT_PATH /usr/${mingw_triplet})
 if(CMAKE_PREFIX_PATH)
   list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})

@@ -3,6 +3,7 @@
 # Windows itself. Writes the list of files put there to deploy-manifest.txt.
 #   cmake -DEXE=<avelko.exe> -DOBJDUMP=<objdump> -DSEARCH=<dir|dir|...>
 #         -DPLUGINS_DIR=<Qt plugins> -DPLUGINS=<platforms/qwindows.dll|...> -P deploy-windows.cmake
+cmake_minimum_required(VERSION 3.25)
 foreach(var EXE OBJDUMP SEARCH PLUGINS_DIR)
   if(NOT ${var})
     message(FATAL_ERROR "deploy-windows: ${var} is not set")

@@ -27,6 +27,9 @@ OutlinedField::OutlinedField(const QString& label, QLineEdit* lineEdit, QWidget*
 {
     setAttribute(Qt::WA_Hover);
     setFocusProxy(edit);
+    // The label is what a screen reader says of the field.
+    if (edit->accessibleName().isEmpty())
+        edit->setAccessibleName(label);
     edit->setParent(this);
     edit->setFrame(false);
     edit->setAttribute(Qt::WA_MacShowFocusRect, false);

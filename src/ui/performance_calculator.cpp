@@ -299,26 +299,25 @@ void PerformanceCalculator::buildWidgets()
     d->pages->setCurrentWidget(d->loadingPage);
 
     // The keyboard goes through the inputs in reading order, then to the title bar's buttons.
-    const QList<QWidget*> order{d->altitudeField, d->temperatureField, d->massField, d->windField,
-                                d->surfaceBox, d->conditionBox, d->titleBar->largeTextButton(),
-                                d->titleBar->menuButton()};
+    QList<QWidget*> order = inputsInOrder();
+    order << d->titleBar->largeTextButton() << d->titleBar->menuButton();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    // What a screen reader says of each input.
-    d->altitudeField->setAccessibleName(QStringLiteral("Altitude (ft)"));
-    d->temperatureField->setAccessibleName(QStringLiteral("Température (°C)"));
-    d->massField->setAccessibleName(QStringLiteral("Masse (kg)"));
-    d->windField->setAccessibleName(QStringLiteral("Vent Face(+) / Arr(-) (kt)"));
+    // What a screen reader says of each drop-down (the fields say their labels).
     d->surfaceBox->setAccessibleName(QStringLiteral("Piste"));
     d->conditionBox->setAccessibleName(QStringLiteral("État"));
     restyle();
 }
 
+QList<QWidget*> PerformanceCalculator::inputsInOrder() const
+{
+    return {d->altitudeField, d->temperatureField, d->massField, d->windField, d->surfaceBox, d->conditionBox};
+}
+
 void PerformanceCalculator::focusNextInput(QWidget* from)
 {
-    const QList<QWidget*> inputs{d->altitudeField, d->temperatureField, d->massField, d->windField,
-                                 d->surfaceBox};
+    const QList<QWidget*> inputs = inputsInOrder();
     for (qsizetype i = inputs.indexOf(from) + 1; i > 0 && i < inputs.size(); ++i) {
         if (inputs[i]->isEnabled() && inputs[i]->isVisible()) {
             // Leaving the field runs its focus-loss correction, as Tab would.

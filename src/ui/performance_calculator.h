@@ -91,6 +91,8 @@ private:
     void _handleMassEdit(const QString& text);
     void _handleWindEdit(const QString& text);
     void toggleLargeText();
+    /// @brief The fields and drop-downs in reading order.
+    QList<QWidget*> inputsInOrder() const;
     /// @brief Enter in a field: on to the next input, as Tab would.
     void focusNextInput(QWidget* from);
     /// @brief The caret in the altitude field once the screen first shows its inputs.

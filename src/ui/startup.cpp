@@ -66,12 +66,18 @@ void registerPlatformServices()
     registerService("opening addresses", requireUrlOpener);
 }
 
+namespace {
+// The window's own size, and the least it may be made, where the screen has room for them.
+constexpr QSize preferredSize(450, 800);
+constexpr QSize leastSize(350, 600);
+}  // namespace
+
 WindowPlacement placeWindow(const QRect& available, const QMargins& frame)
 {
     const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
     WindowPlacement placement;
-    placement.minimumSize = QSize(350, 600).boundedTo(room);
-    QRect outside(QPoint(), QSize(450, 800).boundedTo(room).grownBy(frame));
+    placement.minimumSize = leastSize.boundedTo(room);
+    QRect outside(QPoint(), preferredSize.boundedTo(room).grownBy(frame));
     outside.moveCenter(available.center());
     // Centring an odd leftover can cost a pixel; the top and left edges never leave the area.
     outside.moveTo(std::max(outside.left(), available.left()), std::max(outside.top(), available.top()));
@@ -105,8 +111,8 @@ void prepareWindow(QWidget& window)
         window.resize(placement.geometry.size());
         window.move(placement.geometry.topLeft() - QPoint(frame.left(), frame.top()));
     } else {
-        window.resize(450, 800);
-        window.setMinimumSize(350, 600);
+        window.resize(preferredSize);
+        window.setMinimumSize(leastSize);
     }
     window.setWindowTitle(QStringLiteral("Avelko"));
     // The same icon in the title bar, the task bar and the desktop entry.

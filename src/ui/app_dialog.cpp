@@ -210,12 +210,18 @@ void AppDialog::resizeEvent(QResizeEvent* event)
         centreOverMainWindow();
 }
 
-void AppDialog::centreOverMainWindow()
+QWidget* AppDialog::mainWindow() const
 {
-    // Dialogs stand over one another; the middle is always that of the window under them all.
+    // Dialogs stand over one another; the main window is the one under them all.
     QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
     while (window && qobject_cast<QDialog*>(window) && window->parentWidget())
         window = window->parentWidget()->window();
+    return window;
+}
+
+void AppDialog::centreOverMainWindow()
+{
+    QWidget* window = mainWindow();
     if (!window || window == this)
         return;
     QRect frame = frameGeometry();

@@ -35,6 +35,9 @@ public:
     /// @brief Where subclasses put their content, under the headline.
     QVBoxLayout* contentLayout() const { return content; }
 
+    /// @brief The application's window, under every dialog; null for a dialog without a parent.
+    QWidget* mainWindow() const;
+
     /// @brief Adds the row of action buttons, right-aligned, at the end of the content.
     void addButtonRow(std::initializer_list<QPushButton*> buttons);
 

@@ -9,25 +9,20 @@
 
 namespace avelko {
 
-struct AvelkoApp::Private {
-    ThemeMode themeMode = ThemeMode::light;
-    PerformanceCalculator* calculator = nullptr;
-    MessageBar* messageBar = nullptr;
-};
-
-AvelkoApp::AvelkoApp(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
+AvelkoApp::AvelkoApp(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("avelkoApp"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Avelko Décollage & Atterrissage"));
     // Drawn at once in the light theme; the stored one follows when it has been read.
-    applyTheme(d->themeMode);
+    applyTheme(mode);
     setAutoFillBackground(true);
 
-    d->calculator = new PerformanceCalculator(this);
+    screen = new PerformanceCalculator(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(d->calculator);
-    d->messageBar = new MessageBar(this);
+    layout->addWidget(screen);
+    messageBar = new MessageBar(this);
+    connect(screen->state(), &PerformanceCalculatorState::message, messageBar, &MessageBar::showMessage);
 
     runDetached(_loadTheme());
 }
@@ -35,7 +30,7 @@ AvelkoApp::AvelkoApp(QWidget* parent) : QWidget(parent), d(std::make_unique<Priv
 AvelkoApp::~AvelkoApp()
 {
     // The screen goes while the root's state still exists.
-    delete d->calculator;
+    delete screen;
 }
 
 AvelkoApp* AvelkoApp::of(const QWidget* widget)
@@ -47,11 +42,11 @@ AvelkoApp* AvelkoApp::of(const QWidget* widget)
     return nullptr;
 }
 
-ThemeMode AvelkoApp::themeMode() const { return d->themeMode; }
+ThemeMode AvelkoApp::themeMode() const { return mode; }
 
-void AvelkoApp::setThemeMode(ThemeMode mode)
+void AvelkoApp::setThemeMode(ThemeMode chosen)
 {
-    d->themeMode = mode;
+    mode = chosen;
     applyTheme(mode);
     runDetached(storageService.setThemeMode(mode == ThemeMode::dark ? QStringLiteral("dark")
                                                                     : QStringLiteral("light")));
@@ -65,12 +60,12 @@ QCoro::Task<> AvelkoApp::_loadTheme()
     const QString stored = co_await reading;
     if (!self)
         co_return;
-    d->themeMode = stored == QStringLiteral("dark") ? ThemeMode::dark : ThemeMode::light;
-    applyTheme(d->themeMode);
+    mode = stored == QStringLiteral("dark") ? ThemeMode::dark : ThemeMode::light;
+    applyTheme(mode);
 }
 
-void AvelkoApp::showMessage(const QString& text) { d->messageBar->showMessage(text); }
+void AvelkoApp::showMessage(const QString& text) { messageBar->showMessage(text); }
 
-PerformanceCalculator* AvelkoApp::calculator() const { return d->calculator; }
+PerformanceCalculator* AvelkoApp::calculator() const { return screen; }
 
 }  // namespace avelko

@@ -10,6 +10,7 @@
 
 namespace avelko {
 
+class MessageBar;
 class PerformanceCalculator;
 
 /// @brief The root of the interface (the window's only child tree). Drawn light at once,
@@ -38,8 +39,9 @@ public:
     StorageService storageService;
 
 private:
-    struct Private;
-    std::unique_ptr<Private> d;
+    ThemeMode mode = ThemeMode::light;
+    PerformanceCalculator* screen = nullptr;
+    MessageBar* messageBar = nullptr;
 };
 
 }  // namespace avelko

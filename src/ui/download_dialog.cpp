@@ -13,7 +13,7 @@
 
 #include "catalogue_client.h"
 #include "detached_task.h"
-#include "performance_calculator.h"
+#include "performance_calculator_state.h"
 #include "spinner.h"
 #include "theme.h"
 
@@ -80,21 +80,21 @@ private:
 };
 
 /// Runs on after the dialog is gone: the dialog closes before the download starts.
-QCoro::Task<> downloadThenNotify(QPointer<PerformanceCalculator> screen, QString fileName,
+QCoro::Task<> downloadThenNotify(QPointer<PerformanceCalculatorState> state, QString fileName,
                                  std::function<void()> onDownloadFinished)
 {
-    if (!screen)
+    if (!state)
         co_return;
-    co_await screen->catalogueClient()._downloadAircraft(fileName);
+    co_await state->catalogueClient()._downloadAircraft(fileName);
     if (onDownloadFinished)
         onDownloadFinished();
 }
 
 }  // namespace
 
-DownloadDialog::DownloadDialog(QWidget* parent, PerformanceCalculator* screen,
+DownloadDialog::DownloadDialog(QWidget* parent, PerformanceCalculatorState* state,
                                std::function<void()> onDownloadFinished)
-    : AppDialog(parent, QString()), screen(screen), onDownloadFinished(std::move(onDownloadFinished))
+    : AppDialog(parent, QString()), state(state), onDownloadFinished(std::move(onDownloadFinished))
 {
     setObjectName(QStringLiteral("downloadDialog"));
 
@@ -117,7 +117,7 @@ void DownloadDialog::startReading()
 QCoro::Task<> DownloadDialog::readCatalogue()
 {
     QPointer<DownloadDialog> self(this);
-    QPointer<PerformanceCalculator> target = screen;
+    QPointer<PerformanceCalculatorState> target = state;
     if (!target)
         co_return;
     QStringList fileNames;
@@ -217,7 +217,7 @@ void DownloadDialog::showCatalogue(const QStringList& fileNames)
     (first ? first : retryButton)->setFocus();
 
     // As wide as a dialog may be in the window, and never taller than it.
-    const QWidget* window = screen ? screen->window() : parentWidget()->window();
+    const QWidget* window = mainWindow();
     const int maximumHeight = qMax(200, window->height() - 2 * windowInsetY);
     setFixedWidth(qMax(280, window->width() - 2 * windowInsetX));
     setMaximumHeight(maximumHeight);
@@ -236,7 +236,7 @@ void DownloadDialog::showCatalogue(const QStringList& fileNames)
 void DownloadDialog::pick(const QString& fileName)
 {
     // One download per opening: the dialog goes first and the settings dialog shows again.
-    const QPointer<PerformanceCalculator> target = screen;
+    const QPointer<PerformanceCalculatorState> target = state;
     const std::function<void()> finished = onDownloadFinished;
     accept();
     runDetached(downloadThenNotify(target, fileName, finished));

@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace avelko {
 
-class PerformanceCalculator;
+class PerformanceCalculatorState;
 
 /// @brief Shows a spinner while the catalogue is read, then the list (or the empty text with a
 /// button that reads it again). A click on a row, or Enter on it, closes the dialog and downloads
@@ -26,7 +26,8 @@ class DownloadDialog : public AppDialog {
 public:
     /// @param parent the dialog this one stands over (or the screen itself)
     /// @param onDownloadFinished called once a download started here has ended, whatever its outcome
-    DownloadDialog(QWidget* parent, PerformanceCalculator* screen,
+    /// @param state the state whose catalogue operations run the download
+    DownloadDialog(QWidget* parent, PerformanceCalculatorState* state,
                    std::function<void()> onDownloadFinished);
 
 private:
@@ -37,7 +38,7 @@ private:
     void replaceContent(QWidget* replacement, int stretch);
     void pick(const QString& fileName);
 
-    QPointer<PerformanceCalculator> screen;
+    QPointer<PerformanceCalculatorState> state;
     std::function<void()> onDownloadFinished;
     QWidget* content = nullptr;
     QPushButton* retryButton = nullptr;

@@ -100,13 +100,13 @@ void PerformanceCalculator::_onMenuSelected(const QString& value)
 
 void PerformanceCalculator::_showSettingsDialog()
 {
-    auto* dialog = new SettingsDialog(this);
+    auto* dialog = new SettingsDialog(this, state());
     dialog->open();
 }
 
 void PerformanceCalculator::_showDownloadDialog(std::function<void()> onDownloadFinished)
 {
-    auto* dialog = new DownloadDialog(topDialogOver(this), this, std::move(onDownloadFinished));
+    auto* dialog = new DownloadDialog(topDialogOver(this), state(), std::move(onDownloadFinished));
     dialog->open();
 }
 

@@ -13,7 +13,6 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "avelko_app.h"
 #include "card.h"
 #include "catalogue_client.h"
 #include "detached_task.h"
@@ -71,84 +70,58 @@ QString atmosphereText(std::optional<double> altitude, std::optional<double> tem
            + fixedText(deviation, 1) + QStringLiteral("°C");
 }
 
-/// The screen's reload as the catalogue client runs it: nothing once the screen is gone.
-QCoro::Task<> reloadIfPresent(QPointer<PerformanceCalculator> screen)
-{
-    if (screen) {
-        auto loading = screen->_loadData();
-        co_await loading;
-    }
-}
-
 }  // namespace
 
-struct PerformanceCalculator::Private {
-    // State
-    AircraftList aircraftList;
-    std::shared_ptr<const Aircraft> selectedAircraft;
-    QString pilotLevel = QStringLiteral("Expérimenté");
-    bool isLargeText = false;
-    bool firstLoadPending = true;
-    int loadsInFlight = 0;
-    QString runwaySurface = QStringLiteral("Dur");
-    QString runwayCondition = QStringLiteral("Sèche");
-    CatalogueAddresses catalogueAddresses = CatalogueAddresses::defaults();
-    std::unique_ptr<CatalogueClient> catalogue;
-
-    // Widgets, made once and updated in place by refresh()
-    QStackedLayout* pages = nullptr;
-    QWidget* loadingPage = nullptr;
-    QWidget* contentPage = nullptr;
-    TitleBar* titleBar = nullptr;
-    QWidget* body = nullptr;
-    NumberField* altitudeField = nullptr;
-    NumberField* temperatureField = nullptr;
-    NumberField* massField = nullptr;
-    NumberField* windField = nullptr;
-    OutlinedField* massFrame = nullptr;
-    QLabel* atmosphereLine = nullptr;
-    OutlinedComboBox* surfaceBox = nullptr;
-    OutlinedComboBox* conditionBox = nullptr;
-    QWidget* noAircraftPanel = nullptr;
-    QLabel* noAircraftText = nullptr;
-    QPushButton* downloadFromEmpty = nullptr;
-    PlaneResultView* resultView = nullptr;
-    double appliedScale = 0.0;
-    int refreshBlocked = 0;
-    std::pair<QLineEdit*, int> caretAfterEdit{nullptr, -1};  // where the last edit left the caret
-};
-
 PerformanceCalculator::PerformanceCalculator(QWidget* parent)
-    : QWidget(parent), d(std::make_unique<Private>())
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("performanceCalculator"));
     buildWidgets();
+    connect(&calculatorState, &PerformanceCalculatorState::changed, this, &PerformanceCalculator::refresh);
+    connect(&calculatorState, &PerformanceCalculatorState::textChanged, this, [this](InputField id, const QString& text) {
+        QLineEdit* field = fieldOf(id);
+        if (field->text() == text)
+            return;
+        ++applyingState;
+        field->setText(text);
+        --applyingState;
+    });
+    connect(&calculatorState, &PerformanceCalculatorState::loadFinished, this, [this](bool first) {
+        if (first)
+            placeFirstCaret();
+    });
 
     // Start of the screen: the first load (nobody waits for it), then the listeners.
-    runDetached(_loadData());
-    for (NumberField* field : {d->altitudeField, d->temperatureField, d->massField, d->windField}) {
-        connect(field, &QLineEdit::textChanged, this, [this, field] {
-            d->caretAfterEdit = {field, field->cursorPosition()};
-            refresh();
+    runDetached(calculatorState._loadData());
+    for (InputField id : {InputField::altitude, InputField::temperature, InputField::mass, InputField::wind}) {
+        QLineEdit* field = fieldOf(id);
+        // The field's text, not the signal's: an edit clamp inside textEdited may already have
+        // replaced the text that this (later) signal still carries.
+        connect(field, &QLineEdit::textChanged, this, [this, field, id] {
+            caretAfterEdit = {field, field->cursorPosition()};
+            if (applyingState == 0)
+                calculatorState.setText(id, field->text());
         });
+    }
+    for (NumberField* field : {altitudeField, temperatureField, massField, windField}) {
         // An edit moves the caret too, and tells it afterwards: one redraw serves both.
         connect(field, &QLineEdit::cursorPositionChanged, this, [this, field](int, int position) {
-            const bool partOfEdit = d->caretAfterEdit == std::pair<QLineEdit*, int>(field, position);
-            d->caretAfterEdit = {nullptr, -1};
+            const bool partOfEdit = caretAfterEdit == std::pair<QLineEdit*, int>(field, position);
+            caretAfterEdit = {nullptr, -1};
             if (!partOfEdit)
                 refresh();
         });
     }
-    connect(d->altitudeField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleAltitudeFocusChange);
-    connect(d->temperatureField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleTempFocusChange);
-    connect(d->massField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleMassFocusChange);
-    connect(d->windField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleWindFocusChange);
-    for (NumberField* field : {d->altitudeField, d->temperatureField, d->massField, d->windField})
+    connect(altitudeField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleAltitudeFocusChange);
+    connect(temperatureField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleTempFocusChange);
+    connect(massField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleMassFocusChange);
+    connect(windField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleWindFocusChange);
+    for (NumberField* field : {altitudeField, temperatureField, massField, windField})
         connect(field, &QLineEdit::returnPressed, this, [this, field] { focusNextInput(field); });
-    connect(d->altitudeField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleAltitudeEdit);
-    connect(d->temperatureField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleTempEdit);
-    connect(d->massField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleMassEdit);
-    connect(d->windField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleWindEdit);
+    connect(altitudeField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleAltitudeEdit);
+    connect(temperatureField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleTempEdit);
+    connect(massField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleMassEdit);
+    connect(windField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleWindEdit);
 }
 
 PerformanceCalculator::~PerformanceCalculator()
@@ -161,29 +134,30 @@ PerformanceCalculator::~PerformanceCalculator()
 
 void PerformanceCalculator::buildWidgets()
 {
-    d->pages = new QStackedLayout(this);
+    pages = new QStackedLayout(this);
 
     // Loading: only a centred spinner, no title bar, no inputs.
-    d->loadingPage = new QWidget;
+    loadingPage = new QWidget;
     auto* spinner = new Spinner;
     spinner->setObjectName(QStringLiteral("loadingIndicator"));
-    auto* loadingLayout = new QVBoxLayout(d->loadingPage);
+    auto* loadingLayout = new QVBoxLayout(loadingPage);
     loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    d->pages->addWidget(d->loadingPage);
+    pages->addWidget(loadingPage);
 
-    d->contentPage = new QWidget;
-    auto* contentLayout = new QVBoxLayout(d->contentPage);
+    contentPage = new QWidget;
+    auto* contentLayout = new QVBoxLayout(contentPage);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
-    d->titleBar = new TitleBar;
-    connect(d->titleBar->largeTextButton(), &QAbstractButton::clicked, this, &PerformanceCalculator::toggleLargeText);
-    connect(d->titleBar->menuButton(), &QAbstractButton::clicked, this, &PerformanceCalculator::openMainMenu);
-    contentLayout->addWidget(d->titleBar);
+    titleBar = new TitleBar;
+    connect(titleBar->largeTextButton(), &QAbstractButton::clicked, &calculatorState,
+            &PerformanceCalculatorState::toggleLargeText);
+    connect(titleBar->menuButton(), &QAbstractButton::clicked, this, &PerformanceCalculator::openMainMenu);
+    contentLayout->addWidget(titleBar);
 
-    d->body = new QWidget;
-    d->body->setObjectName(QStringLiteral("calculatorBody"));
-    contentLayout->addWidget(d->body, 1);
-    auto* bodyLayout = new QVBoxLayout(d->body);
+    body = new QWidget;
+    body->setObjectName(QStringLiteral("calculatorBody"));
+    contentLayout->addWidget(body, 1);
+    auto* bodyLayout = new QVBoxLayout(body);
     const int inset = metrics::margin - Card::shadowMargin();
     bodyLayout->setContentsMargins(inset, inset, inset, 0);
     bodyLayout->setSpacing(metrics::spacing - Card::shadowMargin());
@@ -201,12 +175,12 @@ void PerformanceCalculator::buildWidgets()
         field->setText(initial);
         return field;
     };
-    d->altitudeField = makeField(NumberField::Filter::signedInteger, 5, QStringLiteral("altitudeField"),
+    altitudeField = makeField(NumberField::Filter::signedInteger, 5, QStringLiteral("altitudeField"),
                                  QStringLiteral("0"));
-    d->temperatureField = makeField(NumberField::Filter::signedInteger, 3, QStringLiteral("temperatureField"),
+    temperatureField = makeField(NumberField::Filter::signedInteger, 3, QStringLiteral("temperatureField"),
                                     QStringLiteral("15"));
-    d->massField = makeField(NumberField::Filter::digits, 4, QStringLiteral("massField"), QString());
-    d->windField = makeField(NumberField::Filter::signedInteger, 3, QStringLiteral("windField"),
+    massField = makeField(NumberField::Filter::digits, 4, QStringLiteral("massField"), QString());
+    windField = makeField(NumberField::Filter::signedInteger, 3, QStringLiteral("windField"),
                              QStringLiteral("0"));
 
     auto frame = [](const QString& label, NumberField* field) {
@@ -219,49 +193,46 @@ void PerformanceCalculator::buildWidgets()
     };
     auto* firstRow = new QHBoxLayout;
     firstRow->setSpacing(12);
-    firstRow->addWidget(frame(QStringLiteral("Altitude (ft)"), d->altitudeField), 1);
-    firstRow->addWidget(frame(QStringLiteral("Température (°C)"), d->temperatureField), 1);
+    firstRow->addWidget(frame(QStringLiteral("Altitude (ft)"), altitudeField), 1);
+    firstRow->addWidget(frame(QStringLiteral("Température (°C)"), temperatureField), 1);
     panelLayout->addLayout(firstRow);
 
-    d->atmosphereLine = plainLabel(QStringLiteral("atmosphereLine"));
-    d->atmosphereLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    panelLayout->addWidget(d->atmosphereLine);
+    atmosphereLine = plainLabel(QStringLiteral("atmosphereLine"));
+    atmosphereLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    panelLayout->addWidget(atmosphereLine);
 
     auto* secondRow = new QHBoxLayout;
     secondRow->setSpacing(12);
-    d->massFrame = frame(QStringLiteral("Masse (kg)"), d->massField);
-    d->massFrame->setTrailingIcon(QStringLiteral("lock"), QStringLiteral("massLockIcon"));
-    secondRow->addWidget(d->massFrame, 1);
-    secondRow->addWidget(frame(QStringLiteral("Vent Face(+) / Arr(-) (kt)"), d->windField), 1);
+    massFrame = frame(QStringLiteral("Masse (kg)"), massField);
+    massFrame->setTrailingIcon(QStringLiteral("lock"), QStringLiteral("massLockIcon"));
+    secondRow->addWidget(massFrame, 1);
+    secondRow->addWidget(frame(QStringLiteral("Vent Face(+) / Arr(-) (kt)"), windField), 1);
     panelLayout->addLayout(secondRow);
 
-    auto makeBox = [this](const QString& name, const QStringList& choices, QString Private::*state) {
+    using Setter = void (PerformanceCalculatorState::*)(const QString&);
+    auto makeBox = [this](const QString& name, const QStringList& choices, Setter choose) {
         auto* box = new OutlinedComboBox;
         box->setObjectName(name);
         for (const QString& choice : choices)
             box->addItem(choice, choice);
-        connect(box, &QComboBox::currentIndexChanged, this, [this, box, state](int index) {
-            if (index < 0)
-                return;
-            const QString chosen = box->itemData(index).toString();
-            if (d.get()->*state == chosen)
-                return;
-            d.get()->*state = chosen;
-            refresh();
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box, choose](int index) {
+            if (index >= 0)
+                (calculatorState.*choose)(box->itemData(index).toString());
         });
         return box;
     };
-    d->surfaceBox = makeBox(QStringLiteral("runwaySurfaceBox"), {QStringLiteral("Dur"), QStringLiteral("Herbe")},
-                            &Private::runwaySurface);
-    d->conditionBox = makeBox(QStringLiteral("runwayConditionBox"),
-                              {QStringLiteral("Sèche"), QStringLiteral("Mouillée")}, &Private::runwayCondition);
+    surfaceBox = makeBox(QStringLiteral("runwaySurfaceBox"), {QStringLiteral("Dur"), QStringLiteral("Herbe")},
+                            &PerformanceCalculatorState::setRunwaySurface);
+    conditionBox = makeBox(QStringLiteral("runwayConditionBox"),
+                              {QStringLiteral("Sèche"), QStringLiteral("Mouillée")},
+                              &PerformanceCalculatorState::setRunwayCondition);
     QLabel* surfaceLabel = plainLabel(QStringLiteral("runwaySurfaceLabel"), QStringLiteral("Piste :"));
     QLabel* conditionLabel = plainLabel(QStringLiteral("runwayConditionLabel"), QStringLiteral("État :"));
     auto* thirdRow = new QHBoxLayout;
     thirdRow->setSpacing(0);
     thirdRow->addStretch(1);
-    for (QWidget* item : std::initializer_list<QWidget*>{surfaceLabel, d->surfaceBox, conditionLabel,
-                                                          d->conditionBox}) {
+    for (QWidget* item : std::initializer_list<QWidget*>{surfaceLabel, surfaceBox, conditionLabel,
+                                                          conditionBox}) {
         thirdRow->addWidget(item);
         thirdRow->addStretch(1);
     }
@@ -269,50 +240,50 @@ void PerformanceCalculator::buildWidgets()
     bodyLayout->addWidget(panel);
 
     // With no aircraft stored, the way to get one is right under the message.
-    d->noAircraftPanel = new QWidget;
-    d->noAircraftPanel->setObjectName(QStringLiteral("noAircraftPanel"));
-    auto* emptyLayout = new QVBoxLayout(d->noAircraftPanel);
+    noAircraftPanel = new QWidget;
+    noAircraftPanel->setObjectName(QStringLiteral("noAircraftPanel"));
+    auto* emptyLayout = new QVBoxLayout(noAircraftPanel);
     emptyLayout->setContentsMargins(16, 16, 16, 16);
     emptyLayout->setSpacing(metrics::spacing);
     emptyLayout->addStretch(1);
-    d->noAircraftText = plainLabel(QStringLiteral("noAircraftText"),
+    noAircraftText = plainLabel(QStringLiteral("noAircraftText"),
                                    QStringLiteral("Aucun avion sélectionné. Allez dans les paramètres."));
-    d->noAircraftText->setAlignment(Qt::AlignCenter);
-    d->noAircraftText->setWordWrap(true);
-    emptyLayout->addWidget(d->noAircraftText);
-    d->downloadFromEmpty = new QPushButton(QStringLiteral("Télécharger des avions"));
-    d->downloadFromEmpty->setObjectName(QStringLiteral("downloadFromEmptyButton"));
-    d->downloadFromEmpty->setIcon(themedIcon(QStringLiteral("cloud-download"), &ThemeColors::primary));
-    d->downloadFromEmpty->setIconSize(QSize(20, 20));
-    d->downloadFromEmpty->setMinimumHeight(40);
-    d->downloadFromEmpty->setAutoDefault(false);
-    connect(d->downloadFromEmpty, &QPushButton::clicked, this, [this] { _showDownloadDialog({}); });
-    emptyLayout->addWidget(d->downloadFromEmpty, 0, Qt::AlignHCenter);
+    noAircraftText->setAlignment(Qt::AlignCenter);
+    noAircraftText->setWordWrap(true);
+    emptyLayout->addWidget(noAircraftText);
+    downloadFromEmpty = new QPushButton(QStringLiteral("Télécharger des avions"));
+    downloadFromEmpty->setObjectName(QStringLiteral("downloadFromEmptyButton"));
+    downloadFromEmpty->setIcon(themedIcon(QStringLiteral("cloud-download"), &ThemeColors::primary));
+    downloadFromEmpty->setIconSize(QSize(20, 20));
+    downloadFromEmpty->setMinimumHeight(40);
+    downloadFromEmpty->setAutoDefault(false);
+    connect(downloadFromEmpty, &QPushButton::clicked, this, [this] { _showDownloadDialog({}); });
+    emptyLayout->addWidget(downloadFromEmpty, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
-    bodyLayout->addWidget(d->noAircraftPanel, 1);
+    bodyLayout->addWidget(noAircraftPanel, 1);
 
-    d->resultView = new PlaneResultView;
-    bodyLayout->addWidget(d->resultView, 1);
-    d->resultView->hide();
+    resultView = new PlaneResultView;
+    bodyLayout->addWidget(resultView, 1);
+    resultView->hide();
 
-    d->pages->addWidget(d->contentPage);
-    d->pages->setCurrentWidget(d->loadingPage);
+    pages->addWidget(contentPage);
+    pages->setCurrentWidget(loadingPage);
 
     // The keyboard goes through the inputs in reading order, then to the title bar's buttons.
     QList<QWidget*> order = inputsInOrder();
-    order << d->titleBar->largeTextButton() << d->titleBar->menuButton();
+    order << titleBar->largeTextButton() << titleBar->menuButton();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     // What a screen reader says of each drop-down (the fields say their labels).
-    d->surfaceBox->setAccessibleName(QStringLiteral("Piste"));
-    d->conditionBox->setAccessibleName(QStringLiteral("État"));
+    surfaceBox->setAccessibleName(QStringLiteral("Piste"));
+    conditionBox->setAccessibleName(QStringLiteral("État"));
     restyle();
 }
 
 QList<QWidget*> PerformanceCalculator::inputsInOrder() const
 {
-    return {d->altitudeField, d->temperatureField, d->massField, d->windField, d->surfaceBox, d->conditionBox};
+    return {altitudeField, temperatureField, massField, windField, surfaceBox, conditionBox};
 }
 
 void PerformanceCalculator::focusNextInput(QWidget* from)
@@ -330,8 +301,8 @@ void PerformanceCalculator::focusNextInput(QWidget* from)
 void PerformanceCalculator::restyle()
 {
     const ThemeColors& colors = currentColors();
-    setTextColor(d->atmosphereLine, colors.mutedText);
-    setTextColor(d->noAircraftText, colors.mutedText);
+    setTextColor(atmosphereLine, colors.mutedText);
+    setTextColor(noAircraftText, colors.mutedText);
 }
 
 void PerformanceCalculator::changeEvent(QEvent* event)
@@ -343,214 +314,133 @@ void PerformanceCalculator::changeEvent(QEvent* event)
 
 // --- State ---------------------------------------------------------------------------
 
-const AircraftList& PerformanceCalculator::aircraftList() const { return d->aircraftList; }
+PerformanceCalculatorState* PerformanceCalculator::state() { return &calculatorState; }
 
-std::shared_ptr<const Aircraft> PerformanceCalculator::selectedAircraft() const { return d->selectedAircraft; }
+const AircraftList& PerformanceCalculator::aircraftList() const { return calculatorState.aircraftList(); }
+
+std::shared_ptr<const Aircraft> PerformanceCalculator::selectedAircraft() const { return calculatorState.selectedAircraft(); }
 
 void PerformanceCalculator::setSelectedAircraft(std::shared_ptr<const Aircraft> aircraft)
 {
-    d->selectedAircraft = std::move(aircraft);
+    calculatorState.setSelectedAircraft(std::move(aircraft));
 }
 
-QString PerformanceCalculator::pilotLevel() const { return d->pilotLevel; }
+QString PerformanceCalculator::pilotLevel() const { return calculatorState.pilotLevel(); }
 
-void PerformanceCalculator::setPilotLevel(const QString& level) { d->pilotLevel = level; }
+void PerformanceCalculator::setPilotLevel(const QString& level) { calculatorState.setPilotLevel(level); }
 
-bool PerformanceCalculator::isLargeText() const { return d->isLargeText; }
+bool PerformanceCalculator::isLargeText() const { return calculatorState.isLargeText(); }
 
-bool PerformanceCalculator::isLoading() const { return d->firstLoadPending || d->loadsInFlight > 0; }
+bool PerformanceCalculator::isLoading() const { return calculatorState.isLoading(); }
 
-QString PerformanceCalculator::runwaySurface() const { return d->runwaySurface; }
+QString PerformanceCalculator::runwaySurface() const { return calculatorState.runwaySurface(); }
 
-QString PerformanceCalculator::runwayCondition() const { return d->runwayCondition; }
+QString PerformanceCalculator::runwayCondition() const { return calculatorState.runwayCondition(); }
 
-QLineEdit* PerformanceCalculator::altitudeController() const { return d->altitudeField; }
-QLineEdit* PerformanceCalculator::temperatureController() const { return d->temperatureField; }
-QLineEdit* PerformanceCalculator::massController() const { return d->massField; }
-QLineEdit* PerformanceCalculator::windController() const { return d->windField; }
+QLineEdit* PerformanceCalculator::altitudeController() const { return altitudeField; }
+QLineEdit* PerformanceCalculator::temperatureController() const { return temperatureField; }
+QLineEdit* PerformanceCalculator::massController() const { return massField; }
+QLineEdit* PerformanceCalculator::windController() const { return windField; }
+
+QLineEdit* PerformanceCalculator::fieldOf(InputField field) const
+{
+    switch (field) {
+    case InputField::altitude:
+        return altitudeField;
+    case InputField::temperature:
+        return temperatureField;
+    case InputField::mass:
+        return massField;
+    case InputField::wind:
+        break;
+    }
+    return windField;
+}
 
 // --- Redraw ----------------------------------------------------------------------------
 
 void PerformanceCalculator::refresh()
 {
-    if (d->refreshBlocked > 0)
-        return;
-    if (isLoading()) {
-        d->pages->setCurrentWidget(d->loadingPage);
+    const PerformanceCalculatorState& state = calculatorState;
+    if (state.isLoading()) {
+        pages->setCurrentWidget(loadingPage);
         emit refreshed();
         return;
     }
 
-    const Aircraft* aircraft = d->selectedAircraft.get();
+    const std::shared_ptr<const Aircraft> selected = state.selectedAircraft();
+    const Aircraft* aircraft = selected.get();
     const bool massLocked = aircraft && aircraft->isMassLocked;
-    if (massLocked) {
-        const QString defaultMass = fixedText(aircraft->defaultMass, 0);
-        if (d->massField->text() != defaultMass)
-            d->massField->setText(defaultMass);  // its change listener redraws as well
-    }
+    if (massLocked)
+        calculatorState.resetMassToDefault();  // redraws as well when the text changes
 
-    const std::optional<double> altitude = numberOf(d->altitudeField->text());
-    const std::optional<double> temperature = numberOf(d->temperatureField->text());
-    const std::optional<double> mass = numberOf(d->massField->text());
-    const std::optional<double> wind = numberOf(d->windField->text());
+    const std::optional<double> altitude = numberOf(state.text(InputField::altitude));
+    const std::optional<double> temperature = numberOf(state.text(InputField::temperature));
+    const std::optional<double> mass = numberOf(state.text(InputField::mass));
+    const std::optional<double> wind = numberOf(state.text(InputField::wind));
 
-    d->titleBar->setTitle(aircraft ? QStringLiteral("Avelko : ") + QString::fromStdString(aircraft->name)
+    titleBar->setTitle(aircraft ? QStringLiteral("Avelko : ") + QString::fromStdString(aircraft->name)
                                    : QStringLiteral("Calcul des Performances"));
-    d->titleBar->setLargeText(d->isLargeText);
+    titleBar->setLargeText(state.isLargeText());
 
-    const double scale = d->isLargeText ? largeTextScale : 1.0;
-    if (scale != d->appliedScale) {
-        d->appliedScale = scale;
-        d->body->setFont(scaledFont(textSize::body, scale));
+    const double scale = state.isLargeText() ? largeTextScale : 1.0;
+    if (scale != appliedScale) {
+        appliedScale = scale;
+        body->setFont(scaledFont(textSize::body, scale));
         QFont caption = scaledFont(textSize::caption, scale);
         caption.setItalic(true);
-        d->atmosphereLine->setFont(caption);
+        atmosphereLine->setFont(caption);
     }
 
     const QString atmosphere = atmosphereText(altitude, temperature);
-    if (d->atmosphereLine->text() != atmosphere)
-        d->atmosphereLine->setText(atmosphere);
+    if (atmosphereLine->text() != atmosphere)
+        atmosphereLine->setText(atmosphere);
 
-    d->massField->setLengthLimit(massLengthLimit(aircraft));
-    d->massField->setEnabled(!massLocked);
-    d->massFrame->setTrailingIconVisible(massLocked);
+    massField->setLengthLimit(massLengthLimit(aircraft));
+    massField->setEnabled(!massLocked);
+    massFrame->setTrailingIconVisible(massLocked);
 
     {
-        const QSignalBlocker surfaceBlocker(d->surfaceBox);
-        const QSignalBlocker conditionBlocker(d->conditionBox);
-        d->surfaceBox->setCurrentIndex(d->surfaceBox->findData(d->runwaySurface));
-        d->conditionBox->setCurrentIndex(d->conditionBox->findData(d->runwayCondition));
+        const QSignalBlocker surfaceBlocker(surfaceBox);
+        const QSignalBlocker conditionBlocker(conditionBox);
+        surfaceBox->setCurrentIndex(surfaceBox->findData(state.runwaySurface()));
+        conditionBox->setCurrentIndex(conditionBox->findData(state.runwayCondition()));
     }
 
     if (aircraft) {
-        d->noAircraftPanel->hide();
-        d->resultView->setInputs(ResultInputs{QString::fromStdString(aircraft->name), d->selectedAircraft, altitude,
-                                              temperature, mass, wind, d->runwaySurface, d->runwayCondition,
-                                              d->pilotLevel});
-        d->resultView->show();
+        noAircraftPanel->hide();
+        resultView->setInputs(ResultInputs{QString::fromStdString(aircraft->name), selected, altitude,
+                                              temperature, mass, wind, state.runwaySurface(),
+                                              state.runwayCondition(), state.pilotLevel()});
+        resultView->show();
     } else {
-        d->resultView->hide();
-        d->noAircraftPanel->show();
+        resultView->hide();
+        noAircraftPanel->show();
     }
 
-    d->pages->setCurrentWidget(d->contentPage);
+    pages->setCurrentWidget(contentPage);
     emit refreshed();
 }
 
 // --- Loading ---------------------------------------------------------------------------
 
-QCoro::Task<> PerformanceCalculator::_loadData()
-{
-    QPointer<PerformanceCalculator> self(this);
-    const StorageService storage = storageService;
-    ++d->loadsInFlight;
-    refresh();
-
-    AircraftList aircraft;
-    std::optional<QString> storedSelection;
-    QString level;
-    bool largeText = false;
-    try {
-        // Each task is held in a named local: GCC 12 may destroy a temporary of a co_await
-        // expression twice.
-        auto readingAircraft = storage.getAircrafts();
-        aircraft = co_await readingAircraft;
-        auto readingSelection = storage.getSelectedAircraft();
-        storedSelection = co_await readingSelection;
-        auto readingLevel = storage.getPilotLevel();
-        level = co_await readingLevel;
-        auto readingLargeText = storage.getIsLargeText();
-        largeText = co_await readingLargeText;
-    } catch (...) {
-        // Nothing read is applied; the screen leaves its loading state as it was before.
-        if (self) {
-            --d->loadsInFlight;
-            const bool first = std::exchange(d->firstLoadPending, false);
-            refresh();
-            if (first)
-                placeFirstCaret();
-            showMessage(QStringLiteral("Impossible de lire les données locales."));
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-
-    // Applied in one step: no redraw sees half of a load.
-    ++d->refreshBlocked;
-    d->aircraftList = std::move(aircraft);
-    d->pilotLevel = level;
-    d->isLargeText = largeText;
-    if (!d->aircraftList.empty()) {
-        d->selectedAircraft = d->aircraftList.front();
-        if (storedSelection) {
-            const std::string wanted = storedSelection->toStdString();
-            for (const auto& candidate : d->aircraftList) {
-                if (candidate->name == wanted) {
-                    d->selectedAircraft = candidate;
-                    break;
-                }
-            }
-        }
-        d->massField->setText(fixedText(d->selectedAircraft->defaultMass, 0));
-    } else {
-        d->selectedAircraft.reset();
-    }
-    --d->loadsInFlight;
-    const bool first = std::exchange(d->firstLoadPending, false);
-    --d->refreshBlocked;
-    refresh();
-    if (first)
-        placeFirstCaret();
-}
+QCoro::Task<> PerformanceCalculator::_loadData() { return calculatorState._loadData(); }
 
 void PerformanceCalculator::placeFirstCaret()
 {
     // Ready to type the first figure, unless the user has already gone elsewhere.
     QWidget* focused = window()->focusWidget();
     if (!focused || focused == window() || !isAncestorOf(focused) || !focused->isVisible())
-        d->altitudeField->setFocus(Qt::OtherFocusReason);
+        altitudeField->setFocus(Qt::OtherFocusReason);
 }
 
-// --- Title bar -------------------------------------------------------------------------
+void PerformanceCalculator::showMessage(const QString& text) { calculatorState.showMessage(text); }
 
-void PerformanceCalculator::toggleLargeText()
-{
-    d->isLargeText = !d->isLargeText;
-    refresh();
-    runDetached(storageService.setIsLargeText(d->isLargeText));
-}
-
-void PerformanceCalculator::showMessage(const QString& text)
-{
-    if (AvelkoApp* root = AvelkoApp::of(this))
-        root->showMessage(text);
-    else
-        qInfo("%s", qPrintable(text));
-}
-
-// --- Catalogue -------------------------------------------------------------------------
-
-CatalogueClient& PerformanceCalculator::catalogueClient()
-{
-    // Made on first use: its network access is not needed to start the application.
-    if (!d->catalogue) {
-        QPointer<PerformanceCalculator> self(this);
-        d->catalogue = std::make_unique<CatalogueClient>(
-            storageService, [self] { return reloadIfPresent(self); },
-            [self](const QString& text) {
-                if (self)
-                    self->showMessage(text);
-            },
-            [self] { return !self.isNull(); }, d->catalogueAddresses);
-    }
-    return *d->catalogue;
-}
+CatalogueClient& PerformanceCalculator::catalogueClient() { return calculatorState.catalogueClient(); }
 
 void PerformanceCalculator::setCatalogueAddresses(const CatalogueAddresses& addresses)
 {
-    d->catalogueAddresses = addresses;
-    d->catalogue.reset();
+    calculatorState.setCatalogueAddresses(addresses);
 }
 
 // --- Inputs ----------------------------------------------------------------------------
@@ -586,49 +476,49 @@ bool correctOnFocusLoss(QLineEdit* field, std::optional<double> minimum, std::op
 
 void PerformanceCalculator::_handleAltitudeEdit(const QString& text)
 {
-    clampWhileTyping(d->altitudeField, text, altitudeMax);
+    clampWhileTyping(altitudeField, text, altitudeMax);
 }
 
 void PerformanceCalculator::_handleTempEdit(const QString& text)
 {
-    clampWhileTyping(d->temperatureField, text, temperatureMax);
+    clampWhileTyping(temperatureField, text, temperatureMax);
 }
 
-void PerformanceCalculator::_handleWindEdit(const QString& text) { clampWhileTyping(d->windField, text, windMax); }
+void PerformanceCalculator::_handleWindEdit(const QString& text) { clampWhileTyping(windField, text, windMax); }
 
 void PerformanceCalculator::_handleMassEdit(const QString& text)
 {
-    const Aircraft* aircraft = d->selectedAircraft.get();
+    const auto aircraft = calculatorState.selectedAircraft();
     if (aircraft && !aircraft->isMassLocked && aircraft->maxMass)
-        clampWhileTyping(d->massField, text, *aircraft->maxMass);
+        clampWhileTyping(massField, text, *aircraft->maxMass);
 }
 
 void PerformanceCalculator::_handleAltitudeFocusChange()
 {
-    if (correctOnFocusLoss(d->altitudeField, altitudeMin, altitudeMax))
+    if (correctOnFocusLoss(altitudeField, altitudeMin, altitudeMax))
         refresh();
 }
 
 void PerformanceCalculator::_handleTempFocusChange()
 {
-    if (correctOnFocusLoss(d->temperatureField, temperatureMin, temperatureMax))
+    if (correctOnFocusLoss(temperatureField, temperatureMin, temperatureMax))
         refresh();
 }
 
 void PerformanceCalculator::_handleWindFocusChange()
 {
-    if (correctOnFocusLoss(d->windField, windMin, windMax))
+    if (correctOnFocusLoss(windField, windMin, windMax))
         refresh();
 }
 
 void PerformanceCalculator::_handleMassFocusChange()
 {
-    if (d->massField->hasFocus())
+    if (massField->hasFocus())
         return;
-    const Aircraft* aircraft = d->selectedAircraft.get();
+    const auto aircraft = calculatorState.selectedAircraft();
     if (!aircraft || aircraft->isMassLocked)
         return;
-    if (correctOnFocusLoss(d->massField, aircraft->minMass, aircraft->maxMass))
+    if (correctOnFocusLoss(massField, aircraft->minMass, aircraft->maxMass))
         refresh();
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -10,28 +11,34 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-#include "storage_service.h"
+#include "performance_calculator_state.h"
+
+class QLabel;
+class QPushButton;
+class QStackedLayout;
 
 namespace avelko {
 
-class CatalogueClient;
-struct CatalogueAddresses;
+class NumberField;
+class OutlinedComboBox;
+class OutlinedField;
 class PlaneResultView;
+class TitleBar;
 
-/// @brief The application's only screen. Holds the state that the dialogs read and change;
-/// every change is followed by refresh(), which updates the widgets in place.
+/// @brief The application's only screen: a view of its state, redrawn in place by refresh()
+/// whenever the state changes. The dialogs read and change the state, not the screen.
 class PerformanceCalculator : public QWidget {
     Q_OBJECT
 public:
     explicit PerformanceCalculator(QWidget* parent = nullptr);
     ~PerformanceCalculator() override;
 
-    // --- State -------------------------------------------------------------------------
-    StorageService storageService;
+    // --- State (held by state(); these read and change it) ------------------------------
+    PerformanceCalculatorState* state();
 
     const AircraftList& aircraftList() const;
     std::shared_ptr<const Aircraft> selectedAircraft() const;
-    /// @brief Changes the aircraft in use (no redraw, no store): the caller refreshes.
+    /// @brief Changes the aircraft in use without storing it.
     void setSelectedAircraft(std::shared_ptr<const Aircraft> aircraft);
     QString pilotLevel() const;
     void setPilotLevel(const QString& level);
@@ -52,7 +59,7 @@ public:
     /// @brief Reloads aircraft and settings from the store; applied all at once or not at all.
     QCoro::Task<> _loadData();
 
-    /// @brief Shows a transient message at the bottom of the window.
+    /// @brief Hands a message to the pilot through the state.
     void showMessage(const QString& text);
 
     /// @brief The catalogue operations bound to this screen.
@@ -90,7 +97,6 @@ private:
     void _handleTempEdit(const QString& text);
     void _handleMassEdit(const QString& text);
     void _handleWindEdit(const QString& text);
-    void toggleLargeText();
     /// @brief The fields and drop-downs in reading order.
     QList<QWidget*> inputsInOrder() const;
     /// @brief Enter in a field: on to the next input, as Tab would.
@@ -99,8 +105,31 @@ private:
     void placeFirstCaret();
     void buildWidgets();
     void restyle();
-    struct Private;
-    std::unique_ptr<Private> d;
+    QLineEdit* fieldOf(InputField field) const;
+
+    PerformanceCalculatorState calculatorState;
+
+    // Widgets, made once and updated in place by refresh()
+    QStackedLayout* pages = nullptr;
+    QWidget* loadingPage = nullptr;
+    QWidget* contentPage = nullptr;
+    TitleBar* titleBar = nullptr;
+    QWidget* body = nullptr;
+    NumberField* altitudeField = nullptr;
+    NumberField* temperatureField = nullptr;
+    NumberField* massField = nullptr;
+    NumberField* windField = nullptr;
+    OutlinedField* massFrame = nullptr;
+    QLabel* atmosphereLine = nullptr;
+    OutlinedComboBox* surfaceBox = nullptr;
+    OutlinedComboBox* conditionBox = nullptr;
+    QWidget* noAircraftPanel = nullptr;
+    QLabel* noAircraftText = nullptr;
+    QPushButton* downloadFromEmpty = nullptr;
+    PlaneResultView* resultView = nullptr;
+    double appliedScale = 0.0;
+    int applyingState = 0;  // a field takes a text the state already holds
+    std::pair<QLineEdit*, int> caretAfterEdit{nullptr, -1};  // where the last edit left the caret
 };
 
 }  // namespace avelko

@@ -8,11 +8,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "aircraft_list_model.h"
 #include "avelko_app.h"
 #include "detached_task.h"
-#include "number_text.h"
+#include "download_dialog.h"
 #include "outlined_combo_box.h"
-#include "performance_calculator.h"
+#include "performance_calculator_state.h"
 #include "theme.h"
 
 namespace avelko {
@@ -68,12 +69,14 @@ QDialog* makeDeleteConfirmation(QWidget* parent, const QString& aircraftName, co
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(PerformanceCalculator* screen)
-    : AppDialog(screen, QStringLiteral("Paramètres")), screen(screen)
+SettingsDialog::SettingsDialog(QWidget* parent, PerformanceCalculatorState* state)
+    : AppDialog(parent, QStringLiteral("Paramètres")), state(state)
 {
     setObjectName(QStringLiteral("settingsDialog"));
 
+    aircraftModel = new AircraftListModel(state, this);
     aircraftBox = dropDown(QStringLiteral("aircraftBox"));
+    aircraftBox->setModel(aircraftModel);
     aircraftBox->setMinimumWidth(240);
     deleteButton = new QToolButton;
     deleteButton->setObjectName(QStringLiteral("deleteAircraftButton"));
@@ -138,35 +141,21 @@ SettingsDialog::SettingsDialog(PerformanceCalculator* screen)
     connect(deleteButton, &QToolButton::clicked, this, &SettingsDialog::onDeleteClicked);
     connect(downloadButton, &QPushButton::clicked, this, &SettingsDialog::onDownloadClicked);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(state, &PerformanceCalculatorState::changed, this, &SettingsDialog::refresh);
 
     refresh();
 }
 
-void SettingsDialog::refresh(const std::function<void()>& action)
+void SettingsDialog::refresh()
 {
-    if (action)
-        action();
-    if (!screen)
+    if (!state)
         return;
-
-    const AircraftList& aircraft = screen->aircraftList();
-    QStringList names;
-    for (const auto& entry : aircraft)
-        names << QString::fromStdString(entry->name);
-    QStringList shown;
-    for (int i = 0; i < aircraftBox->count(); ++i)
-        shown << aircraftBox->itemText(i);
-    if (shown != names) {
-        aircraftBox->clear();
-        for (const QString& name : names)
-            aircraftBox->addItem(name, name);
-    }
-    const auto selected = screen->selectedAircraft();
-    aircraftBox->setCurrentIndex(selected ? names.indexOf(QString::fromStdString(selected->name)) : -1);
-    aircraftBox->setEnabled(!aircraft.empty());
+    const auto selected = state->selectedAircraft();
+    aircraftBox->setCurrentIndex(selected ? aircraftModel->rowOf(QString::fromStdString(selected->name)) : -1);
+    aircraftBox->setEnabled(aircraftModel->rowCount() > 0);
     deleteButton->setVisible(selected != nullptr);
 
-    pilotLevelBox->setCurrentIndex(pilotLevelBox->findData(screen->pilotLevel()));
+    pilotLevelBox->setCurrentIndex(pilotLevelBox->findData(state->pilotLevel()));
     themeBox->setCurrentIndex(themeBox->findData(static_cast<int>(AvelkoApp::of(this)->themeMode())));
 }
 
@@ -177,7 +166,8 @@ void SettingsDialog::onAircraftActivated(int index)
         return;
     // The list shows the aircraft in use until the choice is stored, and keeps it if that fails.
     refresh();
-    runDetached(chooseAircraft(name));
+    if (state)
+        runDetached(state->chooseAircraft(name));
 }
 
 void SettingsDialog::onPilotLevelActivated(int index)
@@ -186,7 +176,8 @@ void SettingsDialog::onPilotLevelActivated(int index)
     if (index < 0 || level.isEmpty())
         return;
     refresh();
-    runDetached(choosePilotLevel(level));
+    if (state)
+        runDetached(state->choosePilotLevel(level));
 }
 
 void SettingsDialog::onThemeActivated(int index)
@@ -201,86 +192,23 @@ void SettingsDialog::onThemeActivated(int index)
 
 void SettingsDialog::onDeleteClicked()
 {
-    if (!screen || !screen->selectedAircraft())
+    if (!state || !state->selectedAircraft())
         return;
     // The name is taken now, so that what is deleted is what the question named.
-    const QString name = QString::fromStdString(screen->selectedAircraft()->name);
-    QDialog* confirmation =
-        makeDeleteConfirmation(this, name, currentColors().error);
-    connect(confirmation, &QDialog::accepted, this, [this, name] { runDetached(deleteAircraft(name)); });
+    const QString name = QString::fromStdString(state->selectedAircraft()->name);
+    QDialog* confirmation = makeDeleteConfirmation(this, name, currentColors().error);
+    connect(confirmation, &QDialog::accepted, this, [this, name] {
+        if (state)
+            runDetached(state->deleteAircraft(name));
+    });
     confirmation->open();
 }
 
 void SettingsDialog::onDownloadClicked()
 {
-    if (!screen)
-        return;
-    screen->_showDownloadDialog([self = QPointer<SettingsDialog>(this)] {
-        if (self)
-            self->refresh();
-    });
-}
-
-QCoro::Task<> SettingsDialog::chooseAircraft(QString name)
-{
-    QPointer<SettingsDialog> self(this);
-    QPointer<PerformanceCalculator> target = screen;
-    if (!target)
-        co_return;
-    const StorageService storage = target->storageService;
-    co_await storage.setSelectedAircraft(name);
-    // Stored: the screen takes the choice on even if this dialog was closed meanwhile.
-    if (!target)
-        co_return;
-    std::shared_ptr<const Aircraft> chosen;
-    for (const auto& entry : target->aircraftList()) {
-        if (QString::fromStdString(entry->name) == name) {
-            chosen = entry;
-            break;
-        }
-    }
-    if (!chosen)
-        co_return;
-    const auto apply = [&] { target->setSelectedAircraft(chosen); };
-    if (self)
-        self->refresh(apply);
-    else
-        apply();
-    target->massController()->setText(QString::fromStdString(formatFixed(chosen->defaultMass, 0)));
-    target->refresh();
-}
-
-QCoro::Task<> SettingsDialog::choosePilotLevel(QString level)
-{
-    QPointer<SettingsDialog> self(this);
-    QPointer<PerformanceCalculator> target = screen;
-    if (!target)
-        co_return;
-    const StorageService storage = target->storageService;
-    co_await storage.setPilotLevel(level);
-    if (!target)
-        co_return;
-    const auto apply = [&] { target->setPilotLevel(level); };
-    if (self)
-        self->refresh(apply);
-    else
-        apply();
-    target->refresh();
-}
-
-QCoro::Task<> SettingsDialog::deleteAircraft(QString name)
-{
-    QPointer<SettingsDialog> self(this);
-    QPointer<PerformanceCalculator> target = screen;
-    if (!target)
-        co_return;
-    const StorageService storage = target->storageService;
-    co_await storage.deleteAircraft(name);
-    if (!target)
-        co_return;
-    co_await target->_loadData();
-    if (self)
-        self->refresh();
+    // Over this dialog, which follows the state by itself once the download is stored.
+    if (state)
+        (new DownloadDialog(this, state, {}))->open();
 }
 
 }  // namespace avelko

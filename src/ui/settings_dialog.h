@@ -1,10 +1,7 @@
 #pragma once
 /// @file The settings dialog: aircraft in use, pilot level, theme, deletion and downloads.
 
-#include <functional>
-
 #include <QPointer>
-#include <qcoro/qcorotask.h>
 
 #include "app_dialog.h"
 
@@ -14,18 +11,18 @@ class QToolButton;
 
 namespace avelko {
 
-class PerformanceCalculator;
+class AircraftListModel;
+class PerformanceCalculatorState;
 
-/// @brief Reads and changes the calculator screen's state; every change is stored and applied at
-/// once, so the dialog only closes. Parented to the screen; deletes itself when closed.
+/// @brief A view of the screen's state: its choices are stored and then applied by the state, so
+/// the dialog only closes. Deletes itself when closed.
 class SettingsDialog : public AppDialog {
     Q_OBJECT
 public:
-    explicit SettingsDialog(PerformanceCalculator* screen);
+    SettingsDialog(QWidget* parent, PerformanceCalculatorState* state);
 
-    /// @brief Runs action (if any), then re-reads the screen's state and the theme and updates
-    /// the dialog in place. The screen itself is not redrawn.
-    void refresh(const std::function<void()>& action = {});
+    /// @brief Re-reads the state and the theme and updates the dialog in place.
+    void refresh();
 
 private:
     void onAircraftActivated(int index);
@@ -34,11 +31,8 @@ private:
     void onDeleteClicked();
     void onDownloadClicked();
 
-    QCoro::Task<> chooseAircraft(QString name);
-    QCoro::Task<> choosePilotLevel(QString level);
-    QCoro::Task<> deleteAircraft(QString name);
-
-    QPointer<PerformanceCalculator> screen;
+    QPointer<PerformanceCalculatorState> state;
+    AircraftListModel* aircraftModel = nullptr;
     QComboBox* aircraftBox = nullptr;
     QToolButton* deleteButton = nullptr;
     QComboBox* pilotLevelBox = nullptr;

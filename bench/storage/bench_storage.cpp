@@ -1,7 +1,10 @@
 // Reading the stored aircraft list against decoding the same JSON texts alone, in one run.
-// The ratio of the two, printed at the end, is the cost of the database round trip.
+// The ratio of the two, printed at the end, is the cost of the database round trip; a second
+// figure is the share of that call spent on the calling (interface) thread.
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -136,11 +139,46 @@ void readRows(benchmark::State& state) {
     }
 }
 
+// CPU time of the calling thread, which the nested event loop of awaitTask keeps busy exactly as
+// the interface thread's loop would be: waiting in poll costs none, decoding there would.
+double callingThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The time the calling thread spends inside getAircrafts against the wall time of the same calls:
+// what the interface thread loses at start. The list is destroyed outside the measured span.
+void interfaceThreadShare(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    useDatabaseWith(count);
+    const avelko::StorageService service;
+    if (awaitTask(service.getAircrafts()).size() != static_cast<std::size_t>(count)) {
+        state.SkipWithError("the database does not hold the expected aircraft");
+        return;
+    }
+    double threadSeconds = 0;
+    double wallSeconds = 0;
+    for (auto _ : state) {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double threadStart = callingThreadSeconds();
+        AircraftList aircrafts = awaitTask(service.getAircrafts());
+        threadSeconds += callingThreadSeconds() - threadStart;
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        benchmark::DoNotOptimize(aircrafts.data());
+    }
+    const auto calls = static_cast<double>(state.iterations());
+    state.counters["interface_ms"] = benchmark::Counter(threadSeconds * 1e3 / calls);
+    state.counters["interface_share_pct"] =
+        benchmark::Counter(wallSeconds > 0 ? 100.0 * threadSeconds / wallSeconds : 0);
+}
+
 // The worker thread does the SQLite part: wall-clock time and the CPU time of the whole process
 // both count it (the second is steadier on a busy machine).
 BENCHMARK(decodeOnly)->Arg(1)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(getAircrafts)->Arg(1)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(readRows)->Arg(1)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(interfaceThreadShare)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Prints as usual and keeps each figure (the median when repeated) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -153,7 +191,9 @@ public:
             }
             auto& figure = figures[{run.run_name.function_name, run.run_name.args}];
             if (median || !figure.fromMedian) {
-                figure = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), median};
+                const auto share = run.counters.find("interface_share_pct");
+                figure = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), median,
+                          share != run.counters.end() ? share->second.value : -1.0};
             }
         }
         ConsoleReporter::ReportRuns(reports);
@@ -161,6 +201,10 @@ public:
 
     void printRatios() const {
         for (const auto& [key, figure] : figures) {
+            if (key.first == "interfaceThreadShare" && figure.interfaceShare >= 0) {
+                std::printf("interface thread inside getAircrafts at %s aircraft: %.2f %% of the call's wall time\n",
+                            key.second.c_str(), figure.interfaceShare);
+            }
             if (key.first != "getAircrafts") {
                 continue;
             }
@@ -181,6 +225,7 @@ private:
         double realTime = 0;
         double cpuTime = 0;
         bool fromMedian = false;
+        double interfaceShare = -1;
     };
     std::map<std::pair<std::string, std::string>, Figure> figures;
 };

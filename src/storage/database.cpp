@@ -290,6 +290,10 @@ SQLite::Database& DatabaseConnection::sqlite() {
 // The awaited calls are named locals throughout: GCC 12 may destroy a temporary of a co_await
 // expression twice.
 
+QueryResult DatabaseConnection::runOnWorker(const std::string& sql, const std::vector<SqlValue>& arguments) {
+    return runQuery(sqlite(), sql, arguments);
+}
+
 QCoro::Task<QueryResult> DatabaseConnection::query(std::string sql, std::vector<SqlValue> arguments) {
     detail::WorkerCall<QueryResult> call(
         [self = shared_from_this(), sql = std::move(sql), arguments = std::move(arguments)]() {

@@ -140,8 +140,18 @@ public:
     /// @brief Runs a statement, every argument bound to its placeholder in turn; rows are ignored.
     QCoro::Task<> execute(std::string sql, std::vector<SqlValue> arguments = {});
 
+    /// @brief Runs a statement that returns rows, then convert on them, still on the worker thread
+    /// (for costly reading that must not hold the awaiting thread). Completes with what convert
+    /// returns, or fails with what the statement or convert throws, unchanged.
+    template <typename T>
+    QCoro::Task<T> queryThen(std::string sql, std::vector<SqlValue> arguments,
+                             std::function<T(const QueryResult&)> convert);
+
 private:
     friend struct detail::ConnectionAccess;
+
+    /// @brief Runs a statement and collects its rows; worker thread only.
+    QueryResult runOnWorker(const std::string& sql, const std::vector<SqlValue>& arguments);
 
     /// @brief The SQLite handle; worker thread only. Throws once the connection is closed.
     SQLite::Database& sqlite();
@@ -150,6 +160,15 @@ private:
     std::unique_ptr<SQLite::Database> handle;
     OpenOptions options;
 };
+
+template <typename T>
+QCoro::Task<T> DatabaseConnection::queryThen(std::string sql, std::vector<SqlValue> arguments,
+                                             std::function<T(const QueryResult&)> convert) {
+    // A named local, as every awaited task: see database.cpp.
+    detail::WorkerCall<T> call([self = shared_from_this(), sql = std::move(sql), arguments = std::move(arguments),
+                                convert = std::move(convert)]() { return convert(self->runOnWorker(sql, arguments)); });
+    co_return co_await call;
+}
 
 /// @brief Process-wide entry point of the layer: the databases folder and the opening of files.
 class Database {

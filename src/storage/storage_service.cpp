@@ -70,6 +70,22 @@ std::shared_ptr<const Aircraft> decodeStoredAircraft(const std::vector<SqlValue>
     return Aircraft::fromJson(json);
 }
 
+namespace {
+
+// Worker thread: a thousand definitions would hold the interface thread for most of a second.
+AircraftList decodeStoredAircrafts(const QueryResult& result) {
+    const std::size_t idColumn = result.columnIndex("id");
+    const std::size_t dataColumn = result.columnIndex("data");
+    AircraftList aircrafts;
+    aircrafts.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        aircrafts.push_back(decodeStoredAircraft(row, idColumn, dataColumn));
+    }
+    return aircrafts;
+}
+
+}  // namespace
+
 namespace testing {
 
 void resetStorage(const QString& workingRoot) {
@@ -104,16 +120,10 @@ QCoro::Task<std::shared_ptr<DatabaseConnection>> StorageService::_initDB() {
 QCoro::Task<AircraftList> StorageService::getAircrafts() const {
     auto opening = database();
     const auto connection = co_await opening;
-    auto reading = connection->query("SELECT * FROM aircrafts");
-    const QueryResult result = co_await reading;
-    const std::size_t idColumn = result.columnIndex("id");
-    const std::size_t dataColumn = result.columnIndex("data");
-    AircraftList aircrafts;
-    aircrafts.reserve(result.rows.size());
-    for (const auto& row : result.rows) {
-        aircrafts.push_back(decodeStoredAircraft(row, idColumn, dataColumn));
-    }
-    co_return aircrafts;
+    // Decoded on the worker; a bad row fails this call with the decoder's own exception.
+    auto reading = connection->queryThen<AircraftList>("SELECT * FROM aircrafts", std::vector<SqlValue>(),
+                                                       decodeStoredAircrafts);
+    co_return co_await reading;
 }
 
 QCoro::Task<> StorageService::saveAircraft(const Aircraft& aircraft) const {

@@ -30,6 +30,8 @@ public:
     /// @brief The shared connection, opened on first use.
     QCoro::Task<std::shared_ptr<DatabaseConnection>> database() const;
 
+    /// @brief Every stored aircraft, decoded on the storage worker. A row that does not decode fails
+    /// the call with what decodeStoredAircraft throws for it.
     QCoro::Task<AircraftList> getAircrafts() const;
     /// @brief Serialises the aircraft at once, so the caller's object may go away before completion.
     QCoro::Task<> saveAircraft(const Aircraft& aircraft) const;

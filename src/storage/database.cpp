@@ -310,6 +310,10 @@ QCoro::Task<> DatabaseConnection::execute(std::string sql, std::vector<SqlValue>
     co_await call;
 }
 
+void loadSqlite() {
+    SQLite::Database memory(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+}
+
 QString Database::databasesPath() {
     const std::lock_guard lock(folderMutex);
     if (!databasesFolder) {

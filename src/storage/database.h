@@ -170,6 +170,9 @@ QCoro::Task<T> DatabaseConnection::queryThen(std::string sql, std::vector<SqlVal
     co_return co_await call;
 }
 
+/// @brief Loads SQLite by opening an in-memory database and closing it at once; throws on failure.
+void loadSqlite();
+
 /// @brief Process-wide entry point of the layer: the databases folder and the opening of files.
 class Database {
 public:

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "avelko_app.h"
+#include "database.h"
 #include "detached_task.h"
 #include "performance_calculator.h"
 #include "startup.h"

@@ -17,8 +17,6 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include <SQLiteCpp/Database.h>
-
 #include "avelko_config.h"
 
 namespace avelko {
@@ -125,11 +123,6 @@ void prepareWindow(QWidget& window)
     window.raise();
     window.activateWindow();
     window.setFocus(Qt::ActiveWindowFocusReason);
-}
-
-void loadSqlite()
-{
-    SQLite::Database memory(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
 }
 
 bool installQtTranslations()

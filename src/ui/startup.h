@@ -30,9 +30,6 @@ void registerPlatformServices();
 /// activates and focuses it.
 void prepareWindow(QWidget& window);
 
-/// @brief Loads SQLite by opening an in-memory database and closing it at once; throws on failure.
-void loadSqlite();
-
 /// @brief Puts Qt's own texts (a field's context menu, for one) in French, from Qt's translations
 /// folder. Without them those texts stay in English and one console line says so.
 /// @return whether the French texts were found

@@ -139,16 +139,18 @@ void readRows(benchmark::State& state) {
     }
 }
 
-// CPU time of the calling thread, which the nested event loop of awaitTask keeps busy exactly as
-// the interface thread's loop would be: waiting in poll costs none, decoding there would.
-double callingThreadSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The time the calling thread spends inside getAircrafts against the wall time of the same calls:
-// what the interface thread loses at start. The list is destroyed outside the measured span.
+// what the interface thread loses at start. It is the CPU time of the calling thread, which the
+// nested event loop of awaitTask keeps busy exactly as the interface thread's loop would be:
+// waiting in poll costs none, decoding there would. On a busy machine the wall time stretches
+// with the wait for a core, so the share of the process's CPU time (both threads) is given too.
+// The list is destroyed outside the measured span.
 void interfaceThreadShare(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     useDatabaseWith(count);
@@ -158,12 +160,15 @@ void interfaceThreadShare(benchmark::State& state) {
         return;
     }
     double threadSeconds = 0;
+    double processSeconds = 0;
     double wallSeconds = 0;
     for (auto _ : state) {
         const auto wallStart = std::chrono::steady_clock::now();
-        const double threadStart = callingThreadSeconds();
+        const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         AircraftList aircrafts = awaitTask(service.getAircrafts());
-        threadSeconds += callingThreadSeconds() - threadStart;
+        threadSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+        processSeconds += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         benchmark::DoNotOptimize(aircrafts.data());
     }
@@ -171,6 +176,8 @@ void interfaceThreadShare(benchmark::State& state) {
     state.counters["interface_ms"] = benchmark::Counter(threadSeconds * 1e3 / calls);
     state.counters["interface_share_pct"] =
         benchmark::Counter(wallSeconds > 0 ? 100.0 * threadSeconds / wallSeconds : 0);
+    state.counters["interface_cpu_share_pct"] =
+        benchmark::Counter(processSeconds > 0 ? 100.0 * threadSeconds / processSeconds : 0);
 }
 
 // The worker thread does the SQLite part: wall-clock time and the CPU time of the whole process
@@ -191,9 +198,12 @@ public:
             }
             auto& figure = figures[{run.run_name.function_name, run.run_name.args}];
             if (median || !figure.fromMedian) {
-                const auto share = run.counters.find("interface_share_pct");
+                const auto counter = [&run](const char* name) {
+                    const auto found = run.counters.find(name);
+                    return found != run.counters.end() ? found->second.value : -1.0;
+                };
                 figure = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), median,
-                          share != run.counters.end() ? share->second.value : -1.0};
+                          counter("interface_share_pct"), counter("interface_cpu_share_pct")};
             }
         }
         ConsoleReporter::ReportRuns(reports);
@@ -202,8 +212,9 @@ public:
     void printRatios() const {
         for (const auto& [key, figure] : figures) {
             if (key.first == "interfaceThreadShare" && figure.interfaceShare >= 0) {
-                std::printf("interface thread inside getAircrafts at %s aircraft: %.2f %% of the call's wall time\n",
-                            key.second.c_str(), figure.interfaceShare);
+                std::printf("interface thread inside getAircrafts at %s aircraft: %.2f %% of the call's wall time, "
+                            "%.2f %% of its CPU time\n",
+                            key.second.c_str(), figure.interfaceShare, figure.interfaceCpuShare);
             }
             if (key.first != "getAircrafts") {
                 continue;
@@ -226,6 +237,7 @@ private:
         double cpuTime = 0;
         bool fromMedian = false;
         double interfaceShare = -1;
+        double interfaceCpuShare = -1;
     };
     std::map<std::pair<std::string, std::string>, Figure> figures;
 };

@@ -133,7 +133,10 @@ QCoro::Task<HttpAnswer> httpGet(const QUrl& url, std::chrono::milliseconds noPro
         }
     }
 
-    co_await qCoro(reply.data()).waitForFinished();
+    // The wrapper is named too: waitForFinished() is a member coroutine of it.
+    auto wrapper = qCoro(reply.data());
+    auto finishing = wrapper.waitForFinished();
+    co_await finishing;
     if (!reply)
         throw std::runtime_error("La requête a été interrompue");
     // A reply that finished while its abort was on its way is kept.
@@ -340,10 +343,13 @@ QCoro::Task<> CatalogueClient::_downloadAircraft(QString fileName)
             throw std::runtime_error("Exception: Erreur de téléchargement (" + std::to_string(answer.status) + ")");
 
         const std::unique_ptr<Aircraft> aircraft = readDefinition(answer);
-        co_await store.saveAircraft(*aircraft);
+        auto saving = store.saveAircraft(*aircraft);
+        co_await saving;
         // A screen that is gone has nothing left to reload.
-        if (present())
-            co_await reloadScreen();
+        if (present()) {
+            auto reloading = reloadScreen();
+            co_await reloading;
+        }
         outcome = QStringLiteral("Avion ") + QString::fromStdString(aircraft->name) + QStringLiteral(" ajouté !");
     } catch (...) {
         outcome = QStringLiteral("Erreur : ") + describe(std::current_exception());

@@ -287,8 +287,9 @@ SQLite::Database& DatabaseConnection::sqlite() {
     return *handle;
 }
 
-// The awaited calls are named locals throughout: GCC 12 may destroy a temporary of a co_await
-// expression twice.
+// Every awaited task is a named local built in a statement of its own, and what it refers to is
+// named before it: GCC 12 frees twice, or reads after its end, an aggregate or a capturing closure
+// built in a co_await expression (tests/storage/test_coroutine_temporaries.cpp).
 
 QueryResult DatabaseConnection::runOnWorker(const std::string& sql, const std::vector<SqlValue>& arguments) {
     return runQuery(sqlite(), sql, arguments);

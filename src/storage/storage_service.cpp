@@ -95,8 +95,9 @@ void resetStorage(const QString& workingRoot) {
 
 }  // namespace testing
 
-// Every awaited task below is first held in a named local: GCC 12 may destroy a temporary of a
-// co_await expression twice.
+// Every awaited task is a named local built in a statement of its own, and what it refers to is
+// named before it: GCC 12 frees twice, or reads after its end, an aggregate or a capturing closure
+// built in a co_await expression (tests/storage/test_coroutine_temporaries.cpp).
 
 QCoro::Task<std::shared_ptr<DatabaseConnection>> StorageService::database() const {
     if (sharedDatabase) {

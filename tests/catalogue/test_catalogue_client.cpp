@@ -148,7 +148,9 @@ std::unique_ptr<CatalogueClient> CatalogueClientTest::makeClient(std::optional<C
 
 QCoro::Task<> CatalogueClientTest::reloadScreen()
 {
-    reloads.append(namesOf(co_await StorageService{}.getAircrafts()));
+    const StorageService storage;
+    auto reading = storage.getAircrafts();
+    reloads.append(namesOf(co_await reading));
 }
 
 void CatalogueClientTest::listingKeepsDefinitionFilesInOrder_data()

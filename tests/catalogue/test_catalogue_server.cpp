@@ -37,9 +37,12 @@ QCoro::Task<RawAnswer> rawGet(quint16 port, QByteArray target)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    co_await qCoro(socket).waitForConnected();
+    auto wrapper = qCoro(socket);
+    auto connecting = wrapper.waitForConnected();
+    co_await connecting;
     socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    co_await qCoro(socket).waitForDisconnected();
+    auto disconnecting = wrapper.waitForDisconnected();
+    co_await disconnecting;
     const QByteArray all = socket.readAll();
     const qsizetype headEnd = all.indexOf("\r\n\r\n");
     RawAnswer answer;

@@ -3,6 +3,9 @@
 /// Pure C++: no Qt, no I/O. Every formula keeps the order of operations that the
 /// manufacturer's method gives, so results are bit-for-bit reproducible.
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -34,9 +37,77 @@ double interpolateLinear(double x, double x0, double y0, double x1, double y1);
 /// @brief temperature - (15 - (2 * altitude) / 1000).
 double isaDeviation(double altitude, double temperature);
 
-/// @brief A map that keeps the order in which its keys were inserted.
+/// @brief The order that sorts a level's keys: ascending, NaN last (tables built in code may hold NaN keys;
+/// this keeps a strict weak order with them).
+inline bool keyBefore(double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); }
+
+/// @brief A map that keeps the order in which its keys were inserted, for writing back, and its keys sorted
+/// once, for lookups. Keys only change through its own members, so the sorted keys never go stale.
 template <typename V>
-using OrderedLevel = std::vector<std::pair<double, V>>;
+class OrderedLevel {
+public:
+    using Item = std::pair<double, V>;
+    using const_iterator = typename std::vector<Item>::const_iterator;
+    using iterator = const_iterator;
+    using value_type = Item;
+
+    OrderedLevel() = default;
+    OrderedLevel(std::initializer_list<Item> items) : items_(items) { sortKeys(); }
+    explicit OrderedLevel(std::vector<Item> items) : items_(std::move(items)) { sortKeys(); }
+
+    void push_back(Item item) { emplace_back(item.first, std::move(item.second)); }
+    template <typename... Args>
+    void emplace_back(double key, Args&&... args)
+    {
+        items_.emplace_back(key, V(std::forward<Args>(args)...));
+        // After the equal keys already there, as a stable sort would place it.
+        const auto at = std::upper_bound(sortedKeys_.begin(), sortedKeys_.end(), key, keyBefore);
+        const auto offset = at - sortedKeys_.begin();
+        sortedKeys_.insert(at, key);
+        sortedPositions_.insert(sortedPositions_.begin() + offset, items_.size() - 1);
+    }
+
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const Item& at(std::size_t index) const { return items_.at(index); }
+    const Item& operator[](std::size_t index) const { return items_[index]; }
+
+    /// @brief The keys, ascending, NaN last.
+    const std::vector<double>& sortedKeys() const { return sortedKeys_; }
+
+    /// @brief The value of the earliest inserted key equal to key, or null (always for NaN).
+    const V* find(double key) const
+    {
+        const auto at = std::lower_bound(sortedKeys_.begin(), sortedKeys_.end(), key, keyBefore);
+        if (at == sortedKeys_.end() || *at != key)
+            return nullptr;
+        return &items_[sortedPositions_[static_cast<std::size_t>(at - sortedKeys_.begin())]].second;
+    }
+
+    bool operator==(const OrderedLevel& other) const { return items_ == other.items_; }
+
+private:
+    void sortKeys()
+    {
+        sortedPositions_.resize(items_.size());
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            sortedPositions_[i] = i;
+        // Definition files mostly write their keys ascending already: nothing to sort then.
+        const auto before = [this](std::size_t a, std::size_t b) { return keyBefore(items_[a].first, items_[b].first); };
+        if (!std::is_sorted(sortedPositions_.begin(), sortedPositions_.end(), before))
+            std::stable_sort(sortedPositions_.begin(), sortedPositions_.end(), before);
+        sortedKeys_.clear();
+        sortedKeys_.reserve(items_.size());
+        for (const std::size_t position : sortedPositions_)
+            sortedKeys_.push_back(items_[position].first);
+    }
+
+    std::vector<Item> items_;
+    std::vector<double> sortedKeys_;
+    std::vector<std::size_t> sortedPositions_;  // where each of sortedKeys_ sits in items_
+};
 
 /// @brief One grid point: ground roll and distance over 15 m, metres.
 struct PerformanceEntry {
@@ -159,6 +230,36 @@ public:
     std::optional<AircraftPerformance> landingHerbe;
 };
 
+/// @brief The choices of runway surface, runway condition and pilot level, as the user sees them (UTF-8).
+inline constexpr std::string_view runwaySurfaceHard = "Dur";
+inline constexpr std::string_view runwaySurfaceGrass = "Herbe";
+inline constexpr std::string_view runwayConditionDry = "Sèche";
+inline constexpr std::string_view runwayConditionWet = "Mouillée";
+inline constexpr std::string_view pilotLevelExperienced = "Expérimenté";
+inline constexpr std::string_view pilotLevelBeginner = "Débutant";
+
+/// @brief Safety margin on the distances over 15 m, by pilot level.
+inline constexpr double marginFactorExperienced = 1.2;
+inline constexpr double marginFactorBeginner = 1.4;
+
+/// @brief The margin for a pilot level: the beginner's, else the experienced pilot's.
+constexpr double marginFactorFor(std::string_view pilotLevel)
+{
+    return pilotLevel == pilotLevelBeginner ? marginFactorBeginner : marginFactorExperienced;
+}
+
+/// @brief What a wet runway adds to the rolls and distances.
+struct WetRunwayFactors {
+    double takeoff = 1.0;
+    double landing = 1.0;
+};
+
+/// @brief The wet-runway factors for a surface: the hard runway's, else the grass runway's.
+constexpr WetRunwayFactors wetRunwayFactorsFor(std::string_view runwaySurface)
+{
+    return runwaySurface == runwaySurfaceHard ? WetRunwayFactors{1.1, 1.15} : WetRunwayFactors{1.15, 1.2};
+}
+
 /// @brief The figures shown to the pilot.
 struct CorrectedPerformance {
     double takeoffRoll = 0.0;
@@ -169,7 +270,7 @@ struct CorrectedPerformance {
     double landingDistanceWithMargin = 0.0;
     double windFactorTakeoff = 1.0;
     double windFactorLanding = 1.0;
-    double marginFactor = 1.2;
+    double marginFactor = marginFactorExperienced;
     CalculationStatus status = CalculationStatus::noData;
     bool outsideReferenceConditions = false;
 };

@@ -120,6 +120,43 @@ INSTANTIATE_TEST_SUITE_P(Grid, Calculate, testing::Values(
     LookupCase{"exact altitude, deviation between, mass beyond", 0, 15, 1000,
                {{520, 950}, Status::extrapolated}}));
 
+// gridTable built in code, each level in descending key order, partly grown key by key after being built.
+AircraftPerformance gridBuiltInCode()
+{
+    const auto masses = [](PerformanceEntry light, PerformanceEntry heavy) {
+        AircraftPerformance::MassLevel level{{800, heavy}};
+        level.push_back({600, light});
+        return level;
+    };
+    AircraftPerformance::DeviationLevel low{{10, masses({340, 560}, {440, 780})}};
+    low.push_back({-10, masses({300, 500}, {400, 700})});
+    const AircraftPerformance::DeviationLevel high{{10, masses({400, 660}, {520, 920})},
+                                                   {-10, masses({360, 600}, {480, 840})}};
+    AircraftPerformance built(AircraftPerformance::AltitudeLevel{{2000, high}});
+    built.table.push_back({0, low});
+    return built;
+}
+
+TEST_P(Calculate, GivesTheSameFiguresForATableBuiltInCodeInAnyOrder)
+{
+    const LookupCase& c = GetParam();
+    const AircraftPerformance built = gridBuiltInCode();
+    AircraftPerformance assigned;
+    assigned = built;
+    for (const AircraftPerformance& grid : {built, assigned})
+        EXPECT_EQ(grid.calculate(c.altitude, c.temperature, c.mass), c.expected);
+}
+
+TEST(Calculate, TheEarliestOfEqualKeysBuiltInCodeAnswers)
+{
+    AircraftPerformance::MassLevel masses{{600, {100, 200}}, {-0.0, {0, 0}}};
+    masses.push_back({600, {-1, -1}});
+    masses.push_back({0.0, {-1, -1}});
+    const AircraftPerformance repeated(AircraftPerformance::AltitudeLevel{{0, {{0, masses}}}});
+    EXPECT_EQ(repeated.calculate(0, 15, 600), (PerformanceResult{{100, 200}, Status::exact}));
+    EXPECT_EQ(repeated.calculate(0, 15, 0), (PerformanceResult{{0, 0}, Status::exact}));
+}
+
 TEST(Calculate, ASingleKeyServesEveryValue)
 {
     const AircraftPerformance single = table(R"({"0": {"0": {"700": {"roll": 100, "distance": 200}}}})");

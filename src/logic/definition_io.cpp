@@ -1,3 +1,5 @@
+// Reading and writing aircraft definitions and their tables, with the checks on what is read.
+
 #include "performance_logic.h"
 
 #include <algorithm>
@@ -7,33 +9,6 @@
 #include "number_text.h"
 
 namespace avelko {
-
-// ---------------------------------------------------------------------------------------------
-// Shared formulas
-
-CalculationStatus _getWorstStatus(std::initializer_list<CalculationStatus> statuses)
-{
-    // The enumerators are declared in rising severity.
-    CalculationStatus worst = CalculationStatus::exact;
-    for (const CalculationStatus status : statuses)
-        worst = std::max(worst, status);
-    return worst;
-}
-
-double interpolateLinear(double x, double x0, double y0, double x1, double y1)
-{
-    if (x1 == x0)
-        return y0;
-    return y0 + ((x - x0) * (y1 - y0)) / (x1 - x0);
-}
-
-double isaDeviation(double altitude, double temperature)
-{
-    return temperature - (15.0 - (2.0 * altitude) / 1000.0);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reading helpers
 
 namespace {
 
@@ -96,7 +71,7 @@ double finiteNumber(const Json& value, const Where& where)
 template <typename V, typename ReadValue>
 OrderedLevel<V> readLevel(const Json& object, const Where& where, const char* keyKind, ReadValue readValue)
 {
-    OrderedLevel<V> level;
+    std::vector<std::pair<double, V>> level;
     level.reserve(object.size());
     // Large levels index their keys so that reading stays linear; hashing treats 0 and -0 alike.
     constexpr std::size_t indexedFrom = 32;
@@ -121,7 +96,7 @@ OrderedLevel<V> readLevel(const Json& object, const Where& where, const char* ke
         else
             level.emplace_back(*key, std::move(read));
     }
-    return level;
+    return OrderedLevel<V>(std::move(level));
 }
 
 const Json& requireObject(const Json& value, const Where& where)
@@ -210,15 +185,6 @@ AircraftPerformance AircraftPerformance::fromJson(const Json& json)
     return convertJsonErrors(tableContext, [&] { return readTable(json, Where(tableContext)); });
 }
 
-std::size_t AircraftPerformance::entryCount() const
-{
-    std::size_t count = 0;
-    for (const auto& [altitude, deviations] : table)
-        for (const auto& [deviation, masses] : deviations)
-            count += masses.size();
-    return count;
-}
-
 Json AircraftPerformance::toJson() const
 {
     return keyedObject(table, [](const DeviationLevel& deviations) {
@@ -226,107 +192,6 @@ Json AircraftPerformance::toJson() const
             return keyedObject(masses, [](const PerformanceEntry& entry) { return entry.toJson(); });
         });
     });
-}
-
-AircraftPerformance::Bounds AircraftPerformance::_getBoundsAndStatus(const std::vector<double>& sortedKeys,
-                                                                     double value)
-{
-    const std::size_t n = sortedKeys.size();
-    if (n == 0)
-        return {0.0, 0.0, CalculationStatus::noData};
-    const auto firstNotBelow = std::lower_bound(sortedKeys.begin(), sortedKeys.end(), value);
-    if (firstNotBelow != sortedKeys.end() && *firstNotBelow == value)
-        return {value, value, CalculationStatus::exact};
-    if (sortedKeys.front() <= value && value <= sortedKeys.back()) {
-        const auto d = static_cast<std::size_t>(firstNotBelow - sortedKeys.begin());
-        return {sortedKeys[d - 1], sortedKeys[d], CalculationStatus::interpolated};
-    }
-    if (n == 1)
-        return {sortedKeys[0], sortedKeys[0], CalculationStatus::extrapolated};
-    if (value < sortedKeys.front())
-        return {sortedKeys[0], sortedKeys[1], CalculationStatus::extrapolated};
-    return {sortedKeys[n - 2], sortedKeys[n - 1], CalculationStatus::extrapolated};
-}
-
-namespace {
-
-template <typename V>
-std::vector<double> sortedKeysOf(const OrderedLevel<V>& level)
-{
-    std::vector<double> keys;
-    keys.reserve(level.size());
-    for (const auto& item : level)
-        keys.push_back(item.first);
-    // A table built in code may hold NaN keys; this order stays a strict weak one with them.
-    std::sort(keys.begin(), keys.end(),
-              [](double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); });
-    return keys;
-}
-
-template <typename V>
-const V* findLevel(const OrderedLevel<V>& level, double key)
-{
-    for (const auto& item : level) {
-        if (item.first == key)
-            return &item.second;
-    }
-    return nullptr;
-}
-
-PerformanceResult combine(double x, double lo, const PerformanceResult& a, double hi,
-                          const PerformanceResult& b, CalculationStatus bracket)
-{
-    PerformanceResult result;
-    result.entry.roll = interpolateLinear(x, lo, a.entry.roll, hi, b.entry.roll);
-    result.entry.distance = interpolateLinear(x, lo, a.entry.distance, hi, b.entry.distance);
-    result.status = _getWorstStatus({bracket, a.status, b.status});
-    return result;
-}
-
-const PerformanceResult noDataResult{{0.0, 0.0}, CalculationStatus::noData};
-
-}  // namespace
-
-PerformanceResult AircraftPerformance::calculate(double altitude, double temperature, double mass) const
-{
-    if (isEmpty())
-        return noDataResult;
-    const double deviation = isaDeviation(altitude, temperature);
-    const Bounds bounds = _getBoundsAndStatus(sortedKeysOf(table), altitude);
-    const PerformanceResult a = _interpolateTemp(bounds.lower, deviation, mass);
-    const PerformanceResult b = _interpolateTemp(bounds.upper, deviation, mass);
-    return combine(altitude, bounds.lower, a, bounds.upper, b, bounds.status);
-}
-
-PerformanceResult AircraftPerformance::_interpolateTemp(double altitudeKey, double isaDeviation, double mass) const
-{
-    const DeviationLevel* deviations = findLevel(table, altitudeKey);
-    if (!deviations)
-        return noDataResult;
-    const Bounds bounds = _getBoundsAndStatus(sortedKeysOf(*deviations), isaDeviation);
-    const PerformanceResult a = _interpolateMass(altitudeKey, bounds.lower, mass);
-    const PerformanceResult b = _interpolateMass(altitudeKey, bounds.upper, mass);
-    return combine(isaDeviation, bounds.lower, a, bounds.upper, b, bounds.status);
-}
-
-PerformanceResult AircraftPerformance::_interpolateMass(double altitudeKey, double deviationKey, double mass) const
-{
-    const DeviationLevel* deviations = findLevel(table, altitudeKey);
-    if (!deviations)
-        return noDataResult;
-    const MassLevel* masses = findLevel(*deviations, deviationKey);
-    if (!masses || masses->empty())
-        return noDataResult;
-    const Bounds bounds = _getBoundsAndStatus(sortedKeysOf(*masses), mass);
-    const PerformanceEntry* lower = findLevel(*masses, bounds.lower);
-    const PerformanceEntry* upper = findLevel(*masses, bounds.upper);
-    if (!lower || !upper)
-        return noDataResult;  // only a NaN key in a table built in code gets here
-    PerformanceResult result;
-    result.entry.roll = interpolateLinear(mass, bounds.lower, lower->roll, bounds.upper, upper->roll);
-    result.entry.distance = interpolateLinear(mass, bounds.lower, lower->distance, bounds.upper, upper->distance);
-    result.status = bounds.status;
-    return result;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -424,37 +289,6 @@ void writeMasses(Json& json, const Aircraft& aircraft)
     json["isMassLocked"] = aircraft.isMassLocked;
 }
 
-bool isGrass(std::string_view runwaySurface) { return runwaySurface == "Herbe"; }
-
-PerformanceResult scaledForGrass(PerformanceResult result, double grassFactor)
-{
-    if (result.status == CalculationStatus::noData)
-        return result;
-    result.entry.roll = result.entry.roll * grassFactor;
-    result.entry.distance = result.entry.distance * grassFactor;
-    return result;
-}
-
-// Headwind factors through (0, 1), (10, p10), (20, p20), (30, p30), the last segment continued.
-double headwindFactor(double wind, double p10, double p20, double p30)
-{
-    if (wind <= 10.0)
-        return interpolateLinear(wind, 0.0, 1.0, 10.0, p10);
-    if (wind <= 20.0)
-        return interpolateLinear(wind, 10.0, p10, 20.0, p20);
-    return interpolateLinear(wind, 20.0, p20, 30.0, p30);
-}
-
-// Take-off and landing differ only in the headwind points; tailwind is penalised alike.
-double windFactor(const Aircraft& aircraft, double wind, double p10, double p20, double p30)
-{
-    if (aircraft.isWt9())
-        return wind >= 0 ? 1.0 : std::fabs(wind) * 0.05 + 1.0;
-    if (wind >= 0)
-        return headwindFactor(wind, p10, p20, p30);
-    return (std::fabs(wind) / 2.0) * 0.1 + 1.0;
-}
-
 }  // namespace
 
 std::unique_ptr<Aircraft> Aircraft::fromJson(const Json& json)
@@ -464,27 +298,6 @@ std::unique_ptr<Aircraft> Aircraft::fromJson(const Json& json)
     if (type && *type == "multi")
         return AircraftWithMultiTables::fromJson(json);
     return AircraftWithCoeff::fromJson(json);
-}
-
-bool Aircraft::isWt9() const { return name.find("WT9") != std::string::npos; }
-
-double Aircraft::calculateWindFactorTakeoff(double wind) const
-{
-    return windFactor(*this, wind, 0.85, 0.65, 0.55);
-}
-
-double Aircraft::calculateWindFactorLanding(double wind) const
-{
-    return windFactor(*this, wind, 0.78, 0.63, 0.52);
-}
-
-CalculationStatus Aircraft::getWindStatus(double wind) const
-{
-    if (isWt9() ? wind < -10.0 : wind < 0.0)
-        return CalculationStatus::extrapolated;
-    if (wind > 30.0)
-        return CalculationStatus::extrapolated;
-    return CalculationStatus::exact;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -512,20 +325,6 @@ Json AircraftWithCoeff::toJson() const
     json["takeoffTable"] = takeoffTable.toJson();
     json["landing"] = landing.toJson();
     return json;
-}
-
-PerformanceResult AircraftWithCoeff::getTakeoffPerformance(std::string_view runwaySurface, double altitude,
-                                                           double temperature, double mass) const
-{
-    const PerformanceResult result = takeoffTable.calculate(altitude, temperature, mass);
-    return isGrass(runwaySurface) ? scaledForGrass(result, grassFactor) : result;
-}
-
-PerformanceResult AircraftWithCoeff::getLandingPerformance(std::string_view runwaySurface, double altitude,
-                                                           double temperature, double mass) const
-{
-    const PerformanceResult result = landing.calculate(altitude, temperature, mass);
-    return isGrass(runwaySurface) ? scaledForGrass(result, grassFactor) : result;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -558,61 +357,6 @@ Json AircraftWithMultiTables::toJson() const
     if (landingHerbe)
         json["landingHerbe"] = landingHerbe->toJson();
     return json;
-}
-
-PerformanceResult AircraftWithMultiTables::getTakeoffPerformance(std::string_view runwaySurface, double altitude,
-                                                                 double temperature, double mass) const
-{
-    const AircraftPerformance& table = isGrass(runwaySurface) ? takeoffHerbe : takeoffDur;
-    return table.calculate(altitude, temperature, mass);
-}
-
-PerformanceResult AircraftWithMultiTables::getLandingPerformance(std::string_view runwaySurface, double altitude,
-                                                                 double temperature, double mass) const
-{
-    const AircraftPerformance& table = isGrass(runwaySurface) && landingHerbe ? *landingHerbe : landing;
-    return table.calculate(altitude, temperature, mass);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Corrections
-
-CorrectedPerformance computeCorrectedPerformance(const Aircraft& aircraft, std::string_view aircraftName,
-                                                 double altitude, double temperature, double mass,
-                                                 double wind, std::string_view runwaySurface,
-                                                 std::string_view runwayCondition,
-                                                 std::string_view pilotLevel)
-{
-    const PerformanceResult takeoff = aircraft.getTakeoffPerformance(runwaySurface, altitude, temperature, mass);
-    const double windFactorTakeoff = aircraft.calculateWindFactorTakeoff(wind);
-    const PerformanceResult landing = aircraft.getLandingPerformance(runwaySurface, altitude, temperature, mass);
-    const double windFactorLanding = aircraft.calculateWindFactorLanding(wind);
-
-    CorrectedPerformance result;
-    result.windFactorTakeoff = windFactorTakeoff;
-    result.windFactorLanding = windFactorLanding;
-    result.takeoffRoll = takeoff.entry.roll * windFactorTakeoff;
-    result.takeoffDistance = takeoff.entry.distance * windFactorTakeoff;
-    result.landingRoll = landing.entry.roll * windFactorLanding;
-    result.landingDistance = landing.entry.distance * windFactorLanding;
-
-    if (runwayCondition == "Mouillée") {
-        const bool hard = runwaySurface == "Dur";
-        const double takeoffFactor = hard ? 1.1 : 1.15;
-        const double landingFactor = hard ? 1.15 : 1.2;
-        result.takeoffRoll = result.takeoffRoll * takeoffFactor;
-        result.takeoffDistance = result.takeoffDistance * takeoffFactor;
-        result.landingRoll = result.landingRoll * landingFactor;
-        result.landingDistance = result.landingDistance * landingFactor;
-    }
-
-    result.marginFactor = pilotLevel == "Débutant" ? 1.4 : 1.2;
-    result.takeoffDistanceWithMargin = result.takeoffDistance * result.marginFactor;
-    result.landingDistanceWithMargin = result.marginFactor * result.landingDistance;
-
-    result.status = _getWorstStatus({takeoff.status, landing.status, aircraft.getWindStatus(wind)});
-    result.outsideReferenceConditions = aircraftName == "WT9 ULM" && (altitude != 0.0 || temperature != 15.0);
-    return result;
 }
 
 }  // namespace avelko

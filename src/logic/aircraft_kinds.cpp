@@ -1,0 +1,98 @@
+// The two kinds of aircraft: which table answers a case, grass runways and wind.
+
+#include "performance_logic.h"
+
+#include <cmath>
+
+namespace avelko {
+
+namespace {
+
+bool isGrass(std::string_view runwaySurface) { return runwaySurface == runwaySurfaceGrass; }
+
+PerformanceResult scaledForGrass(PerformanceResult result, double grassFactor)
+{
+    if (result.status == CalculationStatus::noData)
+        return result;
+    result.entry.roll = result.entry.roll * grassFactor;
+    result.entry.distance = result.entry.distance * grassFactor;
+    return result;
+}
+
+// Headwind factors through (0, 1), (10, p10), (20, p20), (30, p30), the last segment continued.
+double headwindFactor(double wind, double p10, double p20, double p30)
+{
+    if (wind <= 10.0)
+        return interpolateLinear(wind, 0.0, 1.0, 10.0, p10);
+    if (wind <= 20.0)
+        return interpolateLinear(wind, 10.0, p10, 20.0, p20);
+    return interpolateLinear(wind, 20.0, p20, 30.0, p30);
+}
+
+// Take-off and landing differ only in the headwind points; tailwind is penalised alike.
+double windFactor(const Aircraft& aircraft, double wind, double p10, double p20, double p30)
+{
+    if (aircraft.isWt9())
+        return wind >= 0 ? 1.0 : std::fabs(wind) * 0.05 + 1.0;
+    if (wind >= 0)
+        return headwindFactor(wind, p10, p20, p30);
+    return (std::fabs(wind) / 2.0) * 0.1 + 1.0;
+}
+
+}  // namespace
+bool Aircraft::isWt9() const { return name.find("WT9") != std::string::npos; }
+
+double Aircraft::calculateWindFactorTakeoff(double wind) const
+{
+    return windFactor(*this, wind, 0.85, 0.65, 0.55);
+}
+
+double Aircraft::calculateWindFactorLanding(double wind) const
+{
+    return windFactor(*this, wind, 0.78, 0.63, 0.52);
+}
+
+CalculationStatus Aircraft::getWindStatus(double wind) const
+{
+    if (isWt9() ? wind < -10.0 : wind < 0.0)
+        return CalculationStatus::extrapolated;
+    if (wind > 30.0)
+        return CalculationStatus::extrapolated;
+    return CalculationStatus::exact;
+}
+
+// ---------------------------------------------------------------------------------------------
+// AircraftWithCoeff
+
+PerformanceResult AircraftWithCoeff::getTakeoffPerformance(std::string_view runwaySurface, double altitude,
+                                                           double temperature, double mass) const
+{
+    const PerformanceResult result = takeoffTable.calculate(altitude, temperature, mass);
+    return isGrass(runwaySurface) ? scaledForGrass(result, grassFactor) : result;
+}
+
+PerformanceResult AircraftWithCoeff::getLandingPerformance(std::string_view runwaySurface, double altitude,
+                                                           double temperature, double mass) const
+{
+    const PerformanceResult result = landing.calculate(altitude, temperature, mass);
+    return isGrass(runwaySurface) ? scaledForGrass(result, grassFactor) : result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// AircraftWithMultiTables
+
+PerformanceResult AircraftWithMultiTables::getTakeoffPerformance(std::string_view runwaySurface, double altitude,
+                                                                 double temperature, double mass) const
+{
+    const AircraftPerformance& table = isGrass(runwaySurface) ? takeoffHerbe : takeoffDur;
+    return table.calculate(altitude, temperature, mass);
+}
+
+PerformanceResult AircraftWithMultiTables::getLandingPerformance(std::string_view runwaySurface, double altitude,
+                                                                 double temperature, double mass) const
+{
+    const AircraftPerformance& table = isGrass(runwaySurface) && landingHerbe ? *landingHerbe : landing;
+    return table.calculate(altitude, temperature, mass);
+}
+
+}  // namespace avelko

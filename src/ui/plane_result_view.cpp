@@ -1,7 +1,9 @@
 #include "plane_result_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <QCoreApplication>
@@ -170,6 +172,14 @@ QString metresWithMargin(double value)
 
 QString factor(double value) { return QString::fromStdString(formatFixed(value, 2)); }
 
+QString choiceText(std::string_view choice)
+{
+    return QString::fromUtf8(choice.data(), static_cast<qsizetype>(choice.size()));
+}
+
+// What a factor adds, in whole percent: "20" for 1.2 (0.19999999999999996 before rounding).
+QString percentAdded(double factor) { return QString::number(std::lround((factor - 1.0) * 100.0)); }
+
 }  // namespace
 
 struct PlaneResultView::Widgets {
@@ -199,6 +209,7 @@ struct PlaneResultView::Widgets {
     QLabel* windLine = nullptr;
     QLabel* wetRunwayLine = nullptr;
     QLabel* flapsLine = nullptr;
+    double marginFactor = marginFactorExperienced;  ///< the margin of the figures shown
 
     QVBoxLayout* bodyLayout = nullptr;
     bool relayout = true;  ///< something changed size or visibility since the last layout
@@ -401,6 +412,7 @@ void PlaneResultView::build()
     for (const auto& [box, text] : figures)
         if (box->setText(text))
             ui->relayout = true;
+    ui->marginFactor = r.marginFactor;
     _buildInfoCard(r.windFactorTakeoff, r.windFactorLanding);
 
     setShown(ui->missingDataText, false);
@@ -475,21 +487,18 @@ void PlaneResultView::_buildStatusWarning(CalculationStatus status, bool outside
 void PlaneResultView::_buildInfoCard(double windFactorTakeoff, double windFactorLanding)
 {
     const ResultInputs& in = current;
-    const bool beginner = in.pilotLevel == QStringLiteral("Débutant");
-    setLabelText(ui->marginLine, QStringLiteral("(*) Distance majorée de ") +
-                                     (beginner ? QStringLiteral("40") : QStringLiteral("20")) +
+    setLabelText(ui->marginLine, QStringLiteral("(*) Distance majorée de ") + percentAdded(ui->marginFactor) +
                                      QStringLiteral("% (Pilote ") + in.pilotLevel + QStringLiteral(")"));
     setLabelText(ui->windLine, QStringLiteral("• Vent TO: x") + factor(windFactorTakeoff) +
                                    QStringLiteral(" | LD: x") + factor(windFactorLanding));
 
-    const bool wet = in.runwayCondition == QStringLiteral("Mouillée");
+    const bool wet = in.runwayCondition == choiceText(runwayConditionWet);
     if (wet) {
-        const bool hard = in.runwaySurface == QStringLiteral("Dur");
-        setLabelText(ui->wetRunwayLine, QStringLiteral("• Piste Mouillée (") + in.runwaySurface +
-                                            QStringLiteral(") : TO ") +
-                                            (hard ? QStringLiteral("+10%") : QStringLiteral("+15%")) +
-                                            QStringLiteral(" | LD ") +
-                                            (hard ? QStringLiteral("+15%") : QStringLiteral("+20%")));
+        const WetRunwayFactors factors = wetRunwayFactorsFor(in.runwaySurface.toStdString());
+        setLabelText(ui->wetRunwayLine, QStringLiteral("• Piste ") + choiceText(runwayConditionWet) +
+                                            QStringLiteral(" (") + in.runwaySurface + QStringLiteral(") : TO +") +
+                                            percentAdded(factors.takeoff) + QStringLiteral("% | LD +") +
+                                            percentAdded(factors.landing) + QStringLiteral("%"));
     }
     setShown(ui->wetRunwayLine, wet);
 

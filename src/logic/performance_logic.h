@@ -95,7 +95,9 @@ private:
         for (std::size_t i = 0; i < items_.size(); ++i)
             sortedPositions_[i] = i;
         // Definition files mostly write their keys ascending already: nothing to sort then.
-        const auto before = [this](std::size_t a, std::size_t b) { return keyBefore(items_[a].first, items_[b].first); };
+        const auto before = [this](std::size_t a, std::size_t b) {
+            return keyBefore(items_[a].first, items_[b].first);
+        };
         if (!std::is_sorted(sortedPositions_.begin(), sortedPositions_.end(), before))
             std::stable_sort(sortedPositions_.begin(), sortedPositions_.end(), before);
         sortedKeys_.clear();

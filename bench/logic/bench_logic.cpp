@@ -4,6 +4,7 @@
 // After the usual table, one line per computation gives both ratios, and one line per object size
 // its time per member against the smallest size's, from the medians when repetitions are asked for.
 
+#include "definition_builder.h"
 #include "json_document.h"
 #include "performance_logic.h"
 
@@ -19,46 +20,34 @@ namespace {
 
 using avelko::Aircraft;
 using avelko::Json;
+namespace fixtures = avelko::fixtures;
 
 // 10 altitudes x 7 deviations x 4 masses, figures rising with each of them, keys written as
 // integers the way definition files usually write them.
 Json realisticTable(double base)
 {
-    Json table = Json::object();
-    for (int altitude = 0; altitude <= 9000; altitude += 1000) {
-        Json deviations = Json::object();
-        for (int deviation = -30; deviation <= 30; deviation += 10) {
-            Json masses = Json::object();
-            for (int mass = 600; mass <= 900; mass += 100) {
-                const double roll = std::round(base + altitude * 0.025 + deviation * 1.6 + (mass - 600) * 0.45);
-                masses[std::to_string(mass)] = {{"roll", roll}, {"distance", std::round(roll * 1.85)}};
-            }
-            deviations[std::to_string(deviation)] = masses;
-        }
-        table[std::to_string(altitude)] = deviations;
-    }
-    return table;
+    return fixtures::gridTable({0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000},
+                               {-30, -20, -10, 0, 10, 20, 30}, {600, 700, 800, 900},
+                               [base](int altitude, int deviation, int mass) {
+                                   const double roll =
+                                       std::round(base + altitude * 0.025 + deviation * 1.6 + (mass - 600) * 0.45);
+                                   return fixtures::entryJson(roll, std::round(roll * 1.85));
+                               });
 }
 
 std::string definitionText(bool multi)
 {
-    Json document = {{"name", multi ? "Pipistrel Virus SW" : "Robin DR400"},
-                     {"type", multi ? "multi" : "coeff"},
-                     {"defaultMass", 800},
-                     {"minMass", 600},
-                     {"maxMass", 900},
-                     {"isMassLocked", false}};
-    if (multi) {
-        document["takeoffDur"] = realisticTable(210);
-        document["takeoffHerbe"] = realisticTable(250);
-        document["landing"] = realisticTable(180);
-        document["landingHerbe"] = realisticTable(205);
-    } else {
-        document["grassFactor"] = 1.18;
-        document["takeoffTable"] = realisticTable(210);
-        document["landing"] = realisticTable(180);
-    }
-    return document.dump(2);
+    fixtures::DefinitionBuilder document(multi ? "Pipistrel Virus SW" : "Robin DR400");
+    document.type(multi ? "multi" : "coeff")
+        .with("defaultMass", 800)
+        .with("minMass", 600)
+        .with("maxMass", 900)
+        .with("isMassLocked", false);
+    if (multi)
+        document.multiTables(realisticTable(210), realisticTable(250), realisticTable(180), realisticTable(205));
+    else
+        document.with("grassFactor", 1.18).coeffTables(realisticTable(210), realisticTable(180));
+    return document.text(2);
 }
 
 struct Inputs {

@@ -17,6 +17,7 @@
 
 #include "await_task.h"
 #include "database.h"
+#include "definition_builder.h"
 #include "performance_logic.h"
 #include "storage_service.h"
 #include "storage_test_seam.h"
@@ -27,40 +28,32 @@ using avelko::Aircraft;
 using avelko::AircraftList;
 using avelko::Json;
 using avelko::testing::awaitTask;
+namespace fixtures = avelko::fixtures;
 
 // 10 altitudes x 7 deviations x 4 masses, with figures that are not round numbers.
 Json performanceTable(int seed, double scale) {
-    Json table = Json::object();
-    for (int altitude = 0; altitude <= 9000; altitude += 1000) {
-        Json deviations = Json::object();
-        for (int deviation = -30; deviation <= 30; deviation += 10) {
-            Json masses = Json::object();
-            for (int mass = 600; mass <= 900; mass += 100) {
-                const double roll = scale * (180.0 + altitude * 0.031 + deviation * 1.7 + (mass - 600) * 0.37) + seed * 0.01;
-                masses[std::to_string(mass)] = Json{{"roll", roll}, {"distance", roll * 1.85 + 0.25}};
-            }
-            deviations[std::to_string(deviation)] = std::move(masses);
-        }
-        table[std::to_string(altitude)] = std::move(deviations);
-    }
-    return table;
+    return fixtures::gridTable({0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000},
+                               {-30, -20, -10, 0, 10, 20, 30}, {600, 700, 800, 900},
+                               [seed, scale](int altitude, int deviation, int mass) {
+                                   const double roll =
+                                       scale * (180.0 + altitude * 0.031 + deviation * 1.7 + (mass - 600) * 0.37)
+                                       + seed * 0.01;
+                                   return fixtures::entryJson(roll, roll * 1.85 + 0.25);
+                               });
 }
 
 // Both kinds, as the catalogue offers them.
 Json aircraftDocument(int index) {
     char name[32];
     std::snprintf(name, sizeof name, "Avion %04d", index);
-    Json document{{"name", name}, {"defaultMass", 850.0}, {"minMass", 600.0}, {"maxMass", 900.0}, {"isMassLocked", false}};
+    fixtures::DefinitionBuilder document(name);
+    document.with("defaultMass", 850.0).with("minMass", 600.0).with("maxMass", 900.0).with("isMassLocked", false);
     if (index % 2 == 0) {
-        document["type"] = "coeff";
-        document["grassFactor"] = 1.15;
-        document["takeoffTable"] = performanceTable(index, 1.0);
-        document["landing"] = performanceTable(index, 0.8);
+        document.type("coeff").with("grassFactor", 1.15).coeffTables(performanceTable(index, 1.0),
+                                                                      performanceTable(index, 0.8));
     } else {
-        document["type"] = "multi";
-        document["takeoffDur"] = performanceTable(index, 1.0);
-        document["takeoffHerbe"] = performanceTable(index, 1.2);
-        document["landing"] = performanceTable(index, 0.8);
+        document.type("multi").multiTables(performanceTable(index, 1.0), performanceTable(index, 1.2),
+                                           performanceTable(index, 0.8));
     }
     return document;
 }

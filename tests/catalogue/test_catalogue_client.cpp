@@ -14,6 +14,7 @@
 #include "catalogue_client.h"
 #include "catalogue_paths.h"
 #include "console_capture.h"
+#include "definition_builder.h"
 #include "loopback_http_server.h"
 #include "stored_aircraft.h"
 #include "temporary_working_directory.h"
@@ -42,16 +43,8 @@ QStringList& consoleLines = avelko::testing::consoleLines();
 /// A small, valid coefficient-kind definition whose figures tell versions apart.
 Json definitionJson(const QString& name, double roll)
 {
-    Json entry;
-    entry["roll"] = roll;
-    entry["distance"] = roll * 2;
-    Json table;
-    table["0"]["0"]["900"] = entry;
-    Json definition;
-    definition["name"] = name.toStdString();
-    definition["takeoffTable"] = table;
-    definition["landing"] = table;
-    return definition;
+    const Json table = avelko::fixtures::pointTable(roll, roll * 2, "900");
+    return avelko::fixtures::DefinitionBuilder(name.toStdString()).coeffTables(table, table);
 }
 
 QByteArray definition(const QString& name, double roll = 100)

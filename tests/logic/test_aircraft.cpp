@@ -1,3 +1,4 @@
+#include "definition_builder.h"
 #include "performance_logic.h"
 #include "status_printer.h"
 
@@ -14,29 +15,21 @@ namespace avelko {
 namespace {
 
 using Status = CalculationStatus;
+using fixtures::DefinitionBuilder;
 
-// One grid point at 0 ft, deviation 0 and 700 kg: a lookup at (0 ft, 15 C, 700 kg) is exact.
-Json pointTable(double roll, double distance)
-{
-    return {{"0", {{"0", {{"700", {{"roll", roll}, {"distance", distance}}}}}}}};
-}
+// Figures as doubles, as the tables read them; one grid point each, at (0 ft, 15 C, 700 kg).
+Json pointTable(double roll, double distance) { return fixtures::pointTable(roll, distance); }
 
 Json coeffDocument()
 {
-    return {{"name", "Robin DR400"},
-            {"type", "coeff"},
-            {"takeoffTable", pointTable(230, 400)},
-            {"landing", pointTable(170, 395)}};
+    return DefinitionBuilder("Robin DR400").type("coeff").coeffTables(pointTable(230, 400), pointTable(170, 395));
 }
 
 Json multiDocument()
 {
-    return {{"name", "Pipistrel Virus"},
-            {"type", "multi"},
-            {"takeoffDur", pointTable(230, 400)},
-            {"takeoffHerbe", pointTable(260, 450)},
-            {"landing", pointTable(170, 395)},
-            {"landingHerbe", pointTable(190, 420)}};
+    return DefinitionBuilder("Pipistrel Virus")
+        .type("multi")
+        .multiTables(pointTable(230, 400), pointTable(260, 450), pointTable(170, 395), pointTable(190, 420));
 }
 
 std::vector<std::string> memberNames(const Json& object)

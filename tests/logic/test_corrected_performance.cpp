@@ -1,3 +1,4 @@
+#include "definition_builder.h"
 #include "performance_logic.h"
 #include "status_printer.h"
 
@@ -11,10 +12,8 @@ namespace {
 using Status = CalculationStatus;
 
 // Take-off 230 m roll and 400 m distance, landing 170 and 395, at (0 ft, 15 C, 700 kg).
-const Json robinDocument = {
-    {"name", "Robin DR400"},
-    {"takeoffTable", {{"0", {{"0", {{"700", {{"roll", 230}, {"distance", 400}}}}}}}}},
-    {"landing", {{"0", {{"0", {{"700", {{"roll", 170}, {"distance", 395}}}}}}}}}};
+const Json robinDocument = fixtures::DefinitionBuilder("Robin DR400")
+                               .coeffTables(fixtures::pointTable(230, 400), fixtures::pointTable(170, 395));
 
 struct Expected {
     double takeoffRoll;

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "await_task.h"
+#include "definition_builder.h"
 #include "performance_logic.h"
 #include "storage_service.h"
 
@@ -22,9 +23,8 @@ namespace {
 
 avelko::Json definition(const std::string& name, int round)
 {
-    avelko::Json table;
-    table["0"]["0"]["700"] = avelko::Json{{"roll", 100 + round}, {"distance", 200 + round}};
-    return avelko::Json{{"name", name}, {"takeoffTable", table}, {"landing", table}};
+    const avelko::Json table = avelko::fixtures::pointTable(100 + round, 200 + round);
+    return avelko::fixtures::DefinitionBuilder(name).coeffTables(table, table);
 }
 
 bool holds(const avelko::AircraftList& aircrafts, const std::string& name)

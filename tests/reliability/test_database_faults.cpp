@@ -17,6 +17,7 @@
 #include "await_task.h"
 #include "catalogue_client.h"
 #include "database.h"
+#include "definition_builder.h"
 #include "loopback_http_server.h"
 #include "performance_calculator.h"
 #include "storage_service.h"
@@ -39,8 +40,8 @@ Json definition(const std::string& name, int masses = 1)
 {
     Json table;
     for (int i = 0; i < masses; ++i)
-        table["0"]["0"][std::to_string(400 + i)] = Json{{"roll", 100 + i}, {"distance", 200 + i}};
-    return Json{{"name", name}, {"type", "coeff"}, {"takeoffTable", table}, {"landing", table}};
+        table["0"]["0"][std::to_string(400 + i)] = fixtures::entryJson(100 + i, 200 + i);
+    return fixtures::DefinitionBuilder(name).type("coeff").coeffTables(table, table);
 }
 
 // The file as another program sees it: sound, and holding these aircraft.

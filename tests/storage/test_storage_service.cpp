@@ -14,6 +14,7 @@
 
 #include "await_task.h"
 #include "database.h"
+#include "definition_builder.h"
 #include "performance_logic.h"
 #include "storage_service.h"
 #include "stored_aircraft.h"
@@ -30,19 +31,22 @@ const QString createSettings = QStringLiteral("CREATE TABLE settings (key TEXT P
 
 Json smallTable(double roll) {
     Json table;
-    table["0"]["0"]["900"] = Json{{"roll", roll}, {"distance", roll * 2}};
-    table["1000"]["-10"]["900"] = Json{{"roll", roll + 12.5}, {"distance", roll * 2 + 25}};
+    table["0"]["0"]["900"] = fixtures::entryJson(roll, roll * 2);
+    table["1000"]["-10"]["900"] = fixtures::entryJson(roll + 12.5, roll * 2 + 25);
     return table;
 }
 
 Json coeffDocument(const std::string& name, double defaultMass = 900) {
-    return Json{{"name", name}, {"type", "coeff"}, {"defaultMass", defaultMass},
-                {"takeoffTable", smallTable(200)}, {"landing", smallTable(150)}};
+    return fixtures::DefinitionBuilder(name)
+        .type("coeff")
+        .with("defaultMass", defaultMass)
+        .coeffTables(smallTable(200), smallTable(150));
 }
 
 Json multiDocument(const std::string& name) {
-    return Json{{"name", name}, {"type", "multi"}, {"takeoffDur", smallTable(210)},
-                {"takeoffHerbe", smallTable(260)}, {"landing", smallTable(160)}};
+    return fixtures::DefinitionBuilder(name)
+        .type("multi")
+        .multiTables(smallTable(210), smallTable(260), smallTable(160));
 }
 
 std::unique_ptr<Aircraft> aircraftFrom(const Json& document) {

@@ -15,6 +15,7 @@
 #include "avelko_app.h"
 #include "await_task.h"
 #include "catalogue_client.h"
+#include "definition_builder.h"
 #include "loopback_http_server.h"
 #include "outlined_field.h"
 #include "performance_calculator.h"
@@ -39,8 +40,10 @@ const Json smallTable = Json::parse(R"({"0": {"0": {"400": {"roll": 100, "distan
 
 Json aircraftJson(const std::string& name, double defaultMass = 500.0)
 {
-    return Json{{"name", name}, {"type", "coeff"}, {"defaultMass", defaultMass},
-                {"takeoffTable", smallTable}, {"landing", smallTable}};
+    return fixtures::DefinitionBuilder(name)
+        .type("coeff")
+        .with("defaultMass", defaultMass)
+        .coeffTables(smallTable, smallTable);
 }
 
 QString titleOf(const PerformanceCalculator& screen)

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "definition_builder.h"
 #include "number_field.h"
 #include "outlined_field.h"
 #include "performance_calculator.h"
@@ -37,8 +38,10 @@ const Json smallTable = Json::parse(R"({"0": {"0": {"300": {"roll": 100, "distan
 /// extra: members that replace or add to a small coefficient aircraft
 Json aircraftJson(const Json& extra)
 {
-    Json json{{"name", "Fixture"}, {"type", "coeff"}, {"defaultMass", 500.0}, {"takeoffTable", smallTable},
-              {"landing", smallTable}};
+    Json json = fixtures::DefinitionBuilder("Fixture")
+                    .type("coeff")
+                    .with("defaultMass", 500.0)
+                    .coeffTables(smallTable, smallTable);
     for (const auto& [key, value] : extra.items())
         json[key] = value;
     return json;

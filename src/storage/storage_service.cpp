@@ -26,7 +26,7 @@ const QString isLargeTextKey = QStringLiteral("is_large_text");
 
 const QString databaseFileName = QStringLiteral("avelko.db");
 const QString defaultThemeMode = QStringLiteral("light");
-const QString defaultPilotLevel = QStringLiteral("Expérimenté");
+const QString defaultPilotLevel = QString::fromUtf8(pilotLevelExperienced.data(), pilotLevelExperienced.size());
 const QString trueText = QStringLiteral("1");
 const QString falseText = QStringLiteral("0");
 

@@ -85,7 +85,8 @@ QCoro::Task<> downloadThenNotify(QPointer<PerformanceCalculatorState> state, QSt
 {
     if (!state)
         co_return;
-    co_await state->catalogueClient()._downloadAircraft(fileName);
+    auto downloading = state->catalogueClient()._downloadAircraft(fileName);
+    co_await downloading;
     if (onDownloadFinished)
         onDownloadFinished();
 }

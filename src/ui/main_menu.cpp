@@ -113,7 +113,8 @@ void PerformanceCalculator::_showDownloadDialog(std::function<void()> onDownload
 QCoro::Task<> PerformanceCalculator::_showAboutDialog()
 {
     const QPointer<PerformanceCalculator> self(this);
-    const ApplicationInfo info = co_await DesktopServices::applicationInfo();
+    auto reading = DesktopServices::applicationInfo();
+    const ApplicationInfo info = co_await reading;
     if (!self)
         co_return;
     auto* dialog = new AboutDialog(self, info);

@@ -221,11 +221,12 @@ void PerformanceCalculator::buildWidgets()
         });
         return box;
     };
-    surfaceBox = makeBox(QStringLiteral("runwaySurfaceBox"), {QStringLiteral("Dur"), QStringLiteral("Herbe")},
-                            &PerformanceCalculatorState::setRunwaySurface);
+    surfaceBox = makeBox(QStringLiteral("runwaySurfaceBox"),
+                         {choiceText(runwaySurfaceHard), choiceText(runwaySurfaceGrass)},
+                         &PerformanceCalculatorState::setRunwaySurface);
     conditionBox = makeBox(QStringLiteral("runwayConditionBox"),
-                              {QStringLiteral("Sèche"), QStringLiteral("Mouillée")},
-                              &PerformanceCalculatorState::setRunwayCondition);
+                           {choiceText(runwayConditionDry), choiceText(runwayConditionWet)},
+                           &PerformanceCalculatorState::setRunwayCondition);
     QLabel* surfaceLabel = plainLabel(QStringLiteral("runwaySurfaceLabel"), QStringLiteral("Piste :"));
     QLabel* conditionLabel = plainLabel(QStringLiteral("runwayConditionLabel"), QStringLiteral("État :"));
     auto* thirdRow = new QHBoxLayout;

@@ -26,9 +26,9 @@ QCoro::Task<> reloadIfPresent(QPointer<PerformanceCalculatorState> state)
 
 PerformanceCalculatorState::PerformanceCalculatorState(QObject* parent)
     : QObject(parent),
-      level(QStringLiteral("Expérimenté")),
-      surface(QStringLiteral("Dur")),
-      condition(QStringLiteral("Sèche")),
+      level(choiceText(pilotLevelExperienced)),
+      surface(choiceText(runwaySurfaceHard)),
+      condition(choiceText(runwayConditionDry)),
       texts{QStringLiteral("0"), QStringLiteral("15"), QString(), QStringLiteral("0")}
 {
 }

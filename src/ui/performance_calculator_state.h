@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,9 @@
 #include "storage_service.h"
 
 namespace avelko {
+
+/// @brief A choice text of the logic (UTF-8) as the interface shows it.
+inline QString choiceText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 /// @brief The four number fields of the screen, in reading order.
 enum class InputField { altitude, temperature, mass, wind };

@@ -41,6 +41,8 @@ void paintTint(QPaintDevice* device, const QRect& rect, const QColor& fill, cons
 }
 
 /// @brief A card or framed box; fillColor is readable as a property so contrast can be checked.
+}  // namespace
+
 class TintedFrame : public QFrame {
     Q_OBJECT
     Q_PROPERTY(QColor fillColor READ fillColor)
@@ -180,130 +182,93 @@ QString choiceText(std::string_view choice)
 // What a factor adds, in whole percent: "20" for 1.2 (0.19999999999999996 before rounding).
 QString percentAdded(double factor) { return QString::number(std::lround((factor - 1.0) * 100.0)); }
 
-}  // namespace
-
-struct PlaneResultView::Widgets {
-    QWidget* content = nullptr;
-    QLabel* missingDataText = nullptr;
-    QLabel* noDataText = nullptr;
-    QWidget* body = nullptr;
-
-    QWidget* statusGap = nullptr;
-    TintedFrame* statusWarning = nullptr;
-    QLabel* statusWarningIcon = nullptr;
-    QLabel* statusWarningText = nullptr;
-    Warning warning = Warning::none;
-
-    QLabel* takeoffTitle = nullptr;
-    QLabel* landingTitle = nullptr;
-    ValueBox* takeoffRoll = nullptr;
-    ValueBox* takeoffDistanceWithMargin = nullptr;
-    ValueBox* takeoffDistance = nullptr;
-    ValueBox* landingRoll = nullptr;
-    ValueBox* landingDistanceWithMargin = nullptr;
-    ValueBox* landingDistance = nullptr;
-
-    TintedFrame* infoCard = nullptr;
-    QLabel* notesTitle = nullptr;
-    QLabel* marginLine = nullptr;
-    QLabel* windLine = nullptr;
-    QLabel* wetRunwayLine = nullptr;
-    QLabel* flapsLine = nullptr;
-    double marginFactor = marginFactorExperienced;  ///< the margin of the figures shown
-
-    QVBoxLayout* bodyLayout = nullptr;
-    bool relayout = true;  ///< something changed size or visibility since the last layout
-    QPixmap warningIcon;
-    QPixmap infoIcon;
-};
-
-PlaneResultView::PlaneResultView(QWidget* parent) : QScrollArea(parent), ui(std::make_unique<Widgets>())
+PlaneResultView::PlaneResultView(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("resultView"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
 
-    ui->content = new QWidget;
-    ui->content->setObjectName(QStringLiteral("resultContent"));
+    content = new QWidget;
+    content->setObjectName(QStringLiteral("resultContent"));
     // The view paints its own background, so the tints always sit on a known colour.
-    ui->content->setBackgroundRole(QPalette::Window);
-    ui->content->setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(ui->content);
+    content->setBackgroundRole(QPalette::Window);
+    content->setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(metrics::margin, metrics::margin, metrics::margin, metrics::margin);
     outer->setSpacing(0);
 
-    ui->missingDataText = plainLabel(QStringLiteral("missingDataText"), QStringLiteral("Données manquantes ou invalides."));
-    ui->missingDataText->setAlignment(Qt::AlignCenter);
-    ui->missingDataText->setWordWrap(true);
-    outer->addWidget(ui->missingDataText, 1);
+    missingDataText = plainLabel(QStringLiteral("missingDataText"), QStringLiteral("Données manquantes ou invalides."));
+    missingDataText->setAlignment(Qt::AlignCenter);
+    missingDataText->setWordWrap(true);
+    outer->addWidget(missingDataText, 1);
 
-    ui->noDataText = plainLabel(QStringLiteral("noDataText"), QStringLiteral("Données non disponibles."));
-    ui->noDataText->setAlignment(Qt::AlignCenter);
-    ui->noDataText->setWordWrap(true);
-    setFontStyle(ui->noDataText, true);
-    outer->addWidget(ui->noDataText, 1);
+    noDataText = plainLabel(QStringLiteral("noDataText"), QStringLiteral("Données non disponibles."));
+    noDataText->setAlignment(Qt::AlignCenter);
+    noDataText->setWordWrap(true);
+    setFontStyle(noDataText, true);
+    outer->addWidget(noDataText, 1);
 
-    ui->body = new QWidget;
-    ui->body->setObjectName(QStringLiteral("resultBody"));
-    ui->bodyLayout = new QVBoxLayout(ui->body);
-    ui->bodyLayout->setContentsMargins(0, 0, 0, 0);
-    ui->bodyLayout->setSpacing(metrics::spacing);
-    outer->addWidget(ui->body, 1);
+    body = new QWidget;
+    body->setObjectName(QStringLiteral("resultBody"));
+    bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(metrics::spacing);
+    outer->addWidget(body, 1);
 
-    ui->statusGap = new QWidget;
-    ui->statusGap->setObjectName(QStringLiteral("statusGap"));
-    ui->statusGap->setFixedHeight(metrics::spacing);
-    ui->bodyLayout->addWidget(ui->statusGap);
+    statusGap = new QWidget;
+    statusGap->setObjectName(QStringLiteral("statusGap"));
+    statusGap->setFixedHeight(metrics::spacing);
+    bodyLayout->addWidget(statusGap);
 
-    ui->statusWarning = new TintedFrame;
-    ui->statusWarning->setObjectName(QStringLiteral("statusWarning"));
-    auto* warningLayout = new QHBoxLayout(ui->statusWarning);
+    statusWarning = new TintedFrame;
+    statusWarning->setObjectName(QStringLiteral("statusWarning"));
+    auto* warningLayout = new QHBoxLayout(statusWarning);
     warningLayout->setContentsMargins(metrics::margin, metrics::spacing, metrics::margin, metrics::spacing);
     warningLayout->setSpacing(metrics::spacing);
-    ui->statusWarningIcon = plainLabel(QStringLiteral("statusWarningIcon"));
-    ui->statusWarningIcon->setFixedSize(iconSize, iconSize);
-    ui->statusWarningText = plainLabel(QStringLiteral("statusWarningText"));
-    ui->statusWarningText->setWordWrap(true);
-    setFontStyle(ui->statusWarningText, true);
-    warningLayout->addWidget(ui->statusWarningIcon, 0, Qt::AlignVCenter);
-    warningLayout->addWidget(ui->statusWarningText, 1);
-    ui->bodyLayout->addWidget(ui->statusWarning);
-    ui->statusWarning->hide();
+    statusWarningIcon = plainLabel(QStringLiteral("statusWarningIcon"));
+    statusWarningIcon->setFixedSize(iconSize, iconSize);
+    statusWarningText = plainLabel(QStringLiteral("statusWarningText"));
+    statusWarningText->setWordWrap(true);
+    setFontStyle(statusWarningText, true);
+    warningLayout->addWidget(statusWarningIcon, 0, Qt::AlignVCenter);
+    warningLayout->addWidget(statusWarningText, 1);
+    bodyLayout->addWidget(statusWarning);
+    statusWarning->hide();
 
-    ui->takeoffTitle = _buildSectionTitle(QStringLiteral("DÉCOLLAGE (Passage 15m)"));
-    ui->takeoffTitle->setObjectName(QStringLiteral("takeoffTitle"));
+    takeoffTitle = _buildSectionTitle(QStringLiteral("DÉCOLLAGE (Passage 15m)"));
+    takeoffTitle->setObjectName(QStringLiteral("takeoffTitle"));
     _buildResultRow(Section::takeoff);
     _buildDualResultRow(Section::takeoff);
 
-    ui->landingTitle = _buildSectionTitle(QStringLiteral("ATTERRISSAGE (Passage 15m)"));
-    ui->landingTitle->setObjectName(QStringLiteral("landingTitle"));
+    landingTitle = _buildSectionTitle(QStringLiteral("ATTERRISSAGE (Passage 15m)"));
+    landingTitle->setObjectName(QStringLiteral("landingTitle"));
     _buildResultRow(Section::landing);
     _buildDualResultRow(Section::landing);
 
-    ui->infoCard = new TintedFrame;
-    ui->infoCard->setObjectName(QStringLiteral("infoCard"));
-    auto* cardLayout = new QVBoxLayout(ui->infoCard);
+    infoCard = new TintedFrame;
+    infoCard->setObjectName(QStringLiteral("infoCard"));
+    auto* cardLayout = new QVBoxLayout(infoCard);
     cardLayout->setContentsMargins(metrics::margin, metrics::margin, metrics::margin, metrics::margin);
     cardLayout->setSpacing(metrics::spacing / 2);
-    ui->notesTitle = plainLabel(QStringLiteral("notesTitle"), QStringLiteral("Notes et Corrections :"));
-    setFontStyle(ui->notesTitle, true);
-    ui->marginLine = plainLabel(QStringLiteral("marginLine"));
-    setFontStyle(ui->marginLine, false, true);
-    ui->windLine = plainLabel(QStringLiteral("windLine"));
-    ui->wetRunwayLine = plainLabel(QStringLiteral("wetRunwayLine"));
-    setFontStyle(ui->wetRunwayLine, false, true);
-    ui->flapsLine = plainLabel(QStringLiteral("flapsLine"));
-    setFontStyle(ui->flapsLine, false, true);
-    for (QLabel* line : {ui->notesTitle, ui->marginLine, ui->windLine, ui->wetRunwayLine, ui->flapsLine}) {
+    notesTitle = plainLabel(QStringLiteral("notesTitle"), QStringLiteral("Notes et Corrections :"));
+    setFontStyle(notesTitle, true);
+    marginLine = plainLabel(QStringLiteral("marginLine"));
+    setFontStyle(marginLine, false, true);
+    windLine = plainLabel(QStringLiteral("windLine"));
+    wetRunwayLine = plainLabel(QStringLiteral("wetRunwayLine"));
+    setFontStyle(wetRunwayLine, false, true);
+    flapsLine = plainLabel(QStringLiteral("flapsLine"));
+    setFontStyle(flapsLine, false, true);
+    for (QLabel* line : {notesTitle, marginLine, windLine, wetRunwayLine, flapsLine}) {
         line->setWordWrap(true);
         cardLayout->addWidget(line);
     }
-    ui->bodyLayout->addSpacing(metrics::spacing);
-    ui->bodyLayout->addWidget(ui->infoCard);
-    ui->bodyLayout->addStretch(1);
+    bodyLayout->addSpacing(metrics::spacing);
+    bodyLayout->addWidget(infoCard);
+    bodyLayout->addStretch(1);
 
-    setWidget(ui->content);
+    setWidget(content);
     applyColors();
     build();
 }
@@ -329,8 +294,8 @@ QLabel* PlaneResultView::_buildSectionTitle(const QString& text)
 {
     QLabel* title = plainLabel(QString(), text);
     setFontStyle(title, true);
-    ui->bodyLayout->addSpacing(metrics::spacing);
-    ui->bodyLayout->addWidget(title);
+    bodyLayout->addSpacing(metrics::spacing);
+    bodyLayout->addWidget(title);
     return title;
 }
 
@@ -345,10 +310,10 @@ void PlaneResultView::_buildResultRow(Section tint)
     auto* box = new ValueBox(takeoff ? QStringLiteral("resultTakeoffRoll") : QStringLiteral("resultLandingRoll"),
                              section + QStringLiteral(", roulement"));
     setFontStyle(box, true);
-    (takeoff ? ui->takeoffRoll : ui->landingRoll) = box;
+    (takeoff ? takeoffRoll : landingRoll) = box;
     row->addWidget(label, 1);
     row->addWidget(box, 2);
-    ui->bodyLayout->addLayout(row);
+    bodyLayout->addLayout(row);
 }
 
 void PlaneResultView::_buildDualResultRow(Section tint)
@@ -368,12 +333,12 @@ void PlaneResultView::_buildDualResultRow(Section tint)
                                section + QStringLiteral(", distance totale sans marge"));
     setFontStyle(withMargin, true);
     setFontStyle(plain, true);
-    (takeoff ? ui->takeoffDistanceWithMargin : ui->landingDistanceWithMargin) = withMargin;
-    (takeoff ? ui->takeoffDistance : ui->landingDistance) = plain;
+    (takeoff ? takeoffDistanceWithMargin : landingDistanceWithMargin) = withMargin;
+    (takeoff ? takeoffDistance : landingDistance) = plain;
     row->addWidget(label, 1);
     row->addWidget(withMargin, 1);
     row->addWidget(plain, 1);
-    ui->bodyLayout->addLayout(row);
+    bodyLayout->addLayout(row);
 }
 
 void PlaneResultView::build()
@@ -381,9 +346,9 @@ void PlaneResultView::build()
     const ResultInputs& in = current;
     const bool complete = in.aircraft && in.altitude && in.temperature && in.mass && in.wind;
     if (!complete) {
-        setShown(ui->body, false);
-        setShown(ui->noDataText, false);
-        setShown(ui->missingDataText, true);
+        setShown(body, false);
+        setShown(noDataText, false);
+        setShown(missingDataText, true);
         settleLayout();
         return;
     }
@@ -393,31 +358,31 @@ void PlaneResultView::build()
         in.runwaySurface.toStdString(), in.runwayCondition.toStdString(), in.pilotLevel.toStdString());
 
     if (r.status == CalculationStatus::noData) {
-        setShown(ui->body, false);
-        setShown(ui->missingDataText, false);
-        setShown(ui->noDataText, true);
+        setShown(body, false);
+        setShown(missingDataText, false);
+        setShown(noDataText, true);
         settleLayout();
         return;
     }
 
     _buildStatusWarning(r.status, r.outsideReferenceConditions);
     const std::pair<ValueBox*, QString> figures[] = {
-        {ui->takeoffRoll, metres(r.takeoffRoll)},
-        {ui->takeoffDistanceWithMargin, metresWithMargin(r.takeoffDistanceWithMargin)},
-        {ui->takeoffDistance, metres(r.takeoffDistance)},
-        {ui->landingRoll, metres(r.landingRoll)},
-        {ui->landingDistanceWithMargin, metresWithMargin(r.landingDistanceWithMargin)},
-        {ui->landingDistance, metres(r.landingDistance)},
+        {takeoffRoll, metres(r.takeoffRoll)},
+        {takeoffDistanceWithMargin, metresWithMargin(r.takeoffDistanceWithMargin)},
+        {takeoffDistance, metres(r.takeoffDistance)},
+        {landingRoll, metres(r.landingRoll)},
+        {landingDistanceWithMargin, metresWithMargin(r.landingDistanceWithMargin)},
+        {landingDistance, metres(r.landingDistance)},
     };
     for (const auto& [box, text] : figures)
         if (box->setText(text))
-            ui->relayout = true;
-    ui->marginFactor = r.marginFactor;
+            relayout = true;
+    marginFactor = r.marginFactor;
     _buildInfoCard(r.windFactorTakeoff, r.windFactorLanding);
 
-    setShown(ui->missingDataText, false);
-    setShown(ui->noDataText, false);
-    setShown(ui->body, true);
+    setShown(missingDataText, false);
+    setShown(noDataText, false);
+    setShown(body, true);
     settleLayout();
 }
 
@@ -427,7 +392,7 @@ void PlaneResultView::setShown(QWidget* widget, bool shown)
     if (widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden() == !shown)
         return;
     widget->setVisible(shown);
-    ui->relayout = true;
+    relayout = true;
 }
 
 void PlaneResultView::setLabelText(QLabel* label, const QString& text)
@@ -435,19 +400,19 @@ void PlaneResultView::setLabelText(QLabel* label, const QString& text)
     if (label->text() == text)
         return;
     label->setText(text);
-    ui->relayout = true;
+    relayout = true;
 }
 
 void PlaneResultView::settleLayout()
 {
     // Most keystrokes only change figures, which needs no layout at all.
-    if (!ui->relayout)
+    if (!relayout)
         return;
-    ui->relayout = false;
+    relayout = false;
     // Nested layouts otherwise settle over several turns of the event loop, one level per turn,
     // and a paint in between would show a half-updated panel. Inside out, then the scroll area.
-    for (QWidget* widget : {static_cast<QWidget*>(ui->statusWarning), static_cast<QWidget*>(ui->infoCard),
-                            ui->body, ui->content})
+    for (QWidget* widget : {static_cast<QWidget*>(statusWarning), static_cast<QWidget*>(infoCard),
+                            body, content})
         widget->layout()->activate();
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(this, &request);
@@ -463,44 +428,44 @@ void PlaneResultView::_buildStatusWarning(CalculationStatus status, bool outside
     else if (status == CalculationStatus::interpolated)
         warning = Warning::interpolated;
 
-    if (warning != ui->warning) {
-        ui->warning = warning;
+    if (warning != warning) {
+        warning = warning;
         switch (warning) {
         case Warning::none:
             break;
         case Warning::referenceConditions:
-            setLabelText(ui->statusWarningText, QStringLiteral("Valeurs extrapolées."));
+            setLabelText(statusWarningText, QStringLiteral("Valeurs extrapolées."));
             break;
         case Warning::extrapolated:
-            setLabelText(ui->statusWarningText, QStringLiteral("EXTRAPOLATION : résultats calculés et imprécis."));
+            setLabelText(statusWarningText, QStringLiteral("EXTRAPOLATION : résultats calculés et imprécis."));
             break;
         case Warning::interpolated:
-            setLabelText(ui->statusWarningText, QStringLiteral("Note : Valeurs interpolées."));
+            setLabelText(statusWarningText, QStringLiteral("Note : Valeurs interpolées."));
             break;
         }
         applyWarningColors();
     }
-    setShown(ui->statusGap, warning == Warning::none);
-    setShown(ui->statusWarning, warning != Warning::none);
+    setShown(statusGap, warning == Warning::none);
+    setShown(statusWarning, warning != Warning::none);
 }
 
 void PlaneResultView::_buildInfoCard(double windFactorTakeoff, double windFactorLanding)
 {
     const ResultInputs& in = current;
-    setLabelText(ui->marginLine, QStringLiteral("(*) Distance majorée de ") + percentAdded(ui->marginFactor) +
+    setLabelText(marginLine, QStringLiteral("(*) Distance majorée de ") + percentAdded(marginFactor) +
                                      QStringLiteral("% (Pilote ") + in.pilotLevel + QStringLiteral(")"));
-    setLabelText(ui->windLine, QStringLiteral("• Vent TO: x") + factor(windFactorTakeoff) +
+    setLabelText(windLine, QStringLiteral("• Vent TO: x") + factor(windFactorTakeoff) +
                                    QStringLiteral(" | LD: x") + factor(windFactorLanding));
 
     const bool wet = in.runwayCondition == choiceText(runwayConditionWet);
     if (wet) {
         const WetRunwayFactors factors = wetRunwayFactorsFor(in.runwaySurface.toStdString());
-        setLabelText(ui->wetRunwayLine, QStringLiteral("• Piste ") + choiceText(runwayConditionWet) +
+        setLabelText(wetRunwayLine, QStringLiteral("• Piste ") + choiceText(runwayConditionWet) +
                                             QStringLiteral(" (") + in.runwaySurface + QStringLiteral(") : TO +") +
                                             percentAdded(factors.takeoff) + QStringLiteral("% | LD +") +
                                             percentAdded(factors.landing) + QStringLiteral("%"));
     }
-    setShown(ui->wetRunwayLine, wet);
+    setShown(wetRunwayLine, wet);
 
     QString flaps;
     if (in.aircraftName == QStringLiteral("WT9 ULM"))
@@ -508,8 +473,8 @@ void PlaneResultView::_buildInfoCard(double windFactorTakeoff, double windFactor
     else if (in.aircraftName == QStringLiteral("WT9 LSA"))
         flaps = QStringLiteral("• WT9 LSA : Décollage volets 15° (Flaps 1), Atterrissage volets 24° (Flaps 2)");
     if (!flaps.isEmpty())
-        setLabelText(ui->flapsLine, flaps);
-    setShown(ui->flapsLine, !flaps.isEmpty());
+        setLabelText(flapsLine, flaps);
+    setShown(flapsLine, !flaps.isEmpty());
 }
 
 void PlaneResultView::applyColors()
@@ -517,40 +482,40 @@ void PlaneResultView::applyColors()
     const ThemeColors& c = currentColors();
     const qreal dpr = devicePixelRatioF();
 
-    setTextColor(ui->noDataText, c.error);
-    setTextColor(ui->takeoffTitle, c.figureText);
-    setTextColor(ui->landingTitle, c.figureText);
+    setTextColor(noDataText, c.error);
+    setTextColor(takeoffTitle, c.figureText);
+    setTextColor(landingTitle, c.figureText);
 
-    for (ValueBox* box : {ui->takeoffRoll, ui->takeoffDistance})
+    for (ValueBox* box : {takeoffRoll, takeoffDistance})
         box->setFill(c.takeoffTint);
-    for (ValueBox* box : {ui->landingRoll, ui->landingDistance})
+    for (ValueBox* box : {landingRoll, landingDistance})
         box->setFill(c.landingTint);
-    for (ValueBox* box : {ui->takeoffRoll, ui->takeoffDistance, ui->landingRoll, ui->landingDistance})
+    for (ValueBox* box : {takeoffRoll, takeoffDistance, landingRoll, landingDistance})
         setTextColor(box, c.figureText);
-    for (ValueBox* box : {ui->takeoffDistanceWithMargin, ui->landingDistanceWithMargin}) {
+    for (ValueBox* box : {takeoffDistanceWithMargin, landingDistanceWithMargin}) {
         box->setFill(c.marginTint);
         setTextColor(box, c.marginText);
     }
 
-    ui->infoCard->setColors(c.infoCardTint);
-    setTextColor(ui->marginLine, c.marginText);
-    setTextColor(ui->wetRunwayLine, c.figureText);
-    setTextColor(ui->flapsLine, c.figureText);
+    infoCard->setColors(c.infoCardTint);
+    setTextColor(marginLine, c.marginText);
+    setTextColor(wetRunwayLine, c.figureText);
+    setTextColor(flapsLine, c.figureText);
 
     const QSize size(iconSize, iconSize);
-    ui->warningIcon = themedIcon(QStringLiteral("warning"), c.warningRed).pixmap(size, dpr);
-    ui->infoIcon = themedIcon(QStringLiteral("info"), c.noteOrange).pixmap(size, dpr);
+    warningIcon = themedIcon(QStringLiteral("warning"), c.warningRed).pixmap(size, dpr);
+    infoIcon = themedIcon(QStringLiteral("info"), c.noteOrange).pixmap(size, dpr);
     applyWarningColors();
 }
 
 void PlaneResultView::applyWarningColors()
 {
     const ThemeColors& c = currentColors();
-    const bool note = ui->warning == Warning::interpolated;
+    const bool note = warning == Warning::interpolated;
     const QColor color = note ? c.noteOrange : c.warningRed;
-    ui->statusWarning->setColors(note ? c.noteOrangeFill : c.warningRedFill, color);
-    setTextColor(ui->statusWarningText, color);
-    ui->statusWarningIcon->setPixmap(note ? ui->infoIcon : ui->warningIcon);
+    statusWarning->setColors(note ? c.noteOrangeFill : c.warningRedFill, color);
+    setTextColor(statusWarningText, color);
+    statusWarningIcon->setPixmap(note ? infoIcon : warningIcon);
 }
 
 }  // namespace avelko

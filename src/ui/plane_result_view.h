@@ -4,14 +4,19 @@
 #include <memory>
 #include <optional>
 
+#include <QPixmap>
 #include <QScrollArea>
 #include <QString>
 
 #include "performance_logic.h"
 
 class QLabel;
+class QVBoxLayout;
 
 namespace avelko {
+
+class TintedFrame;
+class ValueBox;
 
 /// @brief The nine inputs of the result view, as the calculator screen hands them over.
 struct ResultInputs {
@@ -42,7 +47,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Widgets;
     enum class Section { takeoff, landing };
     enum class Warning { none, referenceConditions, extrapolated, interpolated };
 
@@ -67,7 +71,39 @@ private:
     void setLabelText(QLabel* label, const QString& text);
 
     ResultInputs current;
-    std::unique_ptr<Widgets> ui;
+
+    QWidget* content = nullptr;
+    QLabel* missingDataText = nullptr;
+    QLabel* noDataText = nullptr;
+    QWidget* body = nullptr;
+
+    QWidget* statusGap = nullptr;
+    TintedFrame* statusWarning = nullptr;
+    QLabel* statusWarningIcon = nullptr;
+    QLabel* statusWarningText = nullptr;
+    Warning warning = Warning::none;
+
+    QLabel* takeoffTitle = nullptr;
+    QLabel* landingTitle = nullptr;
+    ValueBox* takeoffRoll = nullptr;
+    ValueBox* takeoffDistanceWithMargin = nullptr;
+    ValueBox* takeoffDistance = nullptr;
+    ValueBox* landingRoll = nullptr;
+    ValueBox* landingDistanceWithMargin = nullptr;
+    ValueBox* landingDistance = nullptr;
+
+    TintedFrame* infoCard = nullptr;
+    QLabel* notesTitle = nullptr;
+    QLabel* marginLine = nullptr;
+    QLabel* windLine = nullptr;
+    QLabel* wetRunwayLine = nullptr;
+    QLabel* flapsLine = nullptr;
+    double marginFactor = marginFactorExperienced;  ///< the margin of the figures shown
+
+    QVBoxLayout* bodyLayout = nullptr;
+    bool relayout = true;  ///< something changed size or visibility since the last layout
+    QPixmap warningIcon;
+    QPixmap infoIcon;
 };
 
 }  // namespace avelko

@@ -87,8 +87,11 @@ SettingsDialog::SettingsDialog(QWidget* parent, PerformanceCalculatorState* stat
     deleteButton->setIcon(themedIcon(QStringLiteral("trash-outline"), &ThemeColors::error));
 
     pilotLevelBox = dropDown(QStringLiteral("pilotLevelBox"));
-    pilotLevelBox->addItem(QStringLiteral("Expérimenté (+20%)"), QStringLiteral("Expérimenté"));
-    pilotLevelBox->addItem(QStringLiteral("Débutant (+40%)"), QStringLiteral("Débutant"));
+    for (std::string_view level : {pilotLevelExperienced, pilotLevelBeginner}) {
+        // "Expérimenté (+20%)": the margin the level adds, from the same factor the figures use.
+        const int percent = qRound((marginFactorFor(level) - 1.0) * 100.0);
+        pilotLevelBox->addItem(choiceText(level) + QStringLiteral(" (+%1%)").arg(percent), choiceText(level));
+    }
 
     themeBox = dropDown(QStringLiteral("themeBox"));
     themeBox->addItem(QStringLiteral("Clair"), static_cast<int>(ThemeMode::light));

@@ -33,7 +33,7 @@ namespace {
 
 QColor windowColor() { return QApplication::palette().color(QPalette::Window); }
 
-// Awaited tasks are held in named locals: GCC 12 may destroy a co_await temporary twice.
+// Awaited tasks are held in named locals, as everywhere else.
 QCoro::Task<> failAfterWaiting(bool* reached)
 {
     auto pause = QCoro::sleepFor(1ms);

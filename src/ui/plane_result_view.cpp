@@ -40,9 +40,9 @@ void paintTint(QPaintDevice* device, const QRect& rect, const QColor& fill, cons
     painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), radius, radius);
 }
 
-/// @brief A card or framed box; fillColor is readable as a property so contrast can be checked.
 }  // namespace
 
+/// @brief A card or framed box; fillColor is readable as a property so contrast can be checked.
 class TintedFrame : public QFrame {
     Q_OBJECT
     Q_PROPERTY(QColor fillColor READ fillColor)

@@ -30,6 +30,10 @@ public:
     DownloadDialog(QWidget* parent, PerformanceCalculatorState* state,
                    std::function<void()> onDownloadFinished);
 
+    /// @brief Shows these files as if the catalogue had just listed them (benchmarks measure the
+    /// dialog's own work with it, without a server).
+    void _showCatalogue(const QStringList& fileNames) { showCatalogue(fileNames); }
+
 private:
     void startReading();
     QCoro::Task<> readCatalogue();

@@ -1,14 +1,16 @@
 #include "download_dialog.h"
 
 #include <exception>
+#include <utility>
 
-#include <QAbstractButton>
-#include <QFrame>
+#include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "catalogue_client.h"
@@ -25,59 +27,194 @@ namespace {
 constexpr int windowInsetX = 40;
 constexpr int windowInsetY = 24;
 
-/// One catalogue file: its display name and, at the right end, the download icon. The whole
-/// row is the button.
-class CatalogueRow : public QAbstractButton {
+/// The catalogue's files, one row each, named as the catalogue client formats file names. The
+/// names are formatted only for the rows shown: a long listing costs no more than its strings.
+class CatalogueModel : public QAbstractListModel {
 public:
-    CatalogueRow(const QString& fileName, const QString& displayName)
+    static constexpr int fileNameRole = Qt::UserRole;
+
+    CatalogueModel(QStringList fileNames, QObject* parent)
+        : QAbstractListModel(parent),
+          fileNames(std::move(fileNames)),
+          icon(themedIcon(QStringLiteral("download"), &ThemeColors::primary))
     {
-        setObjectName(QStringLiteral("catalogueRow"));
-        setProperty("fileName", fileName);
-        setText(displayName);
-        setIcon(themedIcon(QStringLiteral("download"), &ThemeColors::primary));
-        setIconSize(QSize(24, 24));
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(fileNames.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return CatalogueClient::_formatAircraftName(fileNames.at(index.row()));
+        case Qt::DecorationRole:
+            return icon;
+        case fileNameRole:
+            return fileNames.at(index.row());
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    }
+
+private:
+    QStringList fileNames;
+    QIcon icon;
+};
+
+/// Draws a row as a button of its own would: the name, the download icon at the right end, a
+/// tint under the pointer, the keyboard or a press, and a thin line before the next row.
+class CatalogueRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr int padding = 16;
+    static constexpr int iconSide = 24;
+    /// The band of the line between two rows, as high as a horizontal QFrame line.
+    static constexpr int dividerBand = 3;
+
+    /// Every row is this high, so the view lays out any number of them at once.
+    static int rowHeight(const QFontMetrics& metrics) { return qMax(metrics.height(), iconSide) + 24 + dividerBand; }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
+    {
+        // No width of its own: the rows take the view's width, and long names are shortened.
+        return {0, rowHeight(option.fontMetrics)};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+/// The list of the catalogue's files. A click on a row, or Enter (or the space bar) on the
+/// current one, picks that file.
+class CatalogueView : public QListView {
+public:
+    CatalogueView(const QStringList& fileNames, std::function<void(const QString&)> onPick)
+        : onPick(std::move(onPick))
+    {
+        setObjectName(QStringLiteral("catalogueList"));
+        setAccessibleName(QStringLiteral("Avions du catalogue"));
+        setModel(new CatalogueModel(fileNames, this));
+        setItemDelegate(new CatalogueRowDelegate(this));
+        setUniformItemSizes(true);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFrameShape(QFrame::NoFrame);
+        // On the dialog's own surface rather than the window's background.
+        viewport()->setBackgroundRole(QPalette::Base);
+        viewport()->setAttribute(Qt::WA_Hover);
+        viewport()->setCursor(Qt::PointingHandCursor);
+        setMouseTracking(true);
+        connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { pickRow(index); });
+    }
+
+    /// @brief Whether index is held down: pressed with the mouse button, the pointer still over it.
+    bool isDown(const QModelIndex& index) const { return pressedInside && pressed.isValid() && pressed == index; }
+
+    /// @brief The height of every row together, dividers included.
+    int contentHeight() const { return model()->rowCount() * CatalogueRowDelegate::rowHeight(fontMetrics()); }
 
     QSize sizeHint() const override
     {
-        const int height = qMax(fontMetrics().height(), iconSize().height()) + 24;
-        return {fontMetrics().horizontalAdvance(text()) + iconSize().width() + 3 * padding, height};
+        // As a scroll area asks: the rows, but not past a reasonable size by itself.
+        return {QListView::sizeHint().width(), qMin(contentHeight(), 24 * fontMetrics().height())};
     }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        // Enter picks the row as a click does; a button by itself only answers the space bar.
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-            click();
+        // Enter picks the row as a click does, and so does the space bar, as it would a button.
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()
+            && currentIndex().isValid()) {
+            pickRow(currentIndex());
             return;
         }
-        QAbstractButton::keyPressEvent(event);
+        QListView::keyPressEvent(event);
     }
 
-    void paintEvent(QPaintEvent*) override
+    void mousePressEvent(QMouseEvent* event) override
     {
-        QPainter painter(this);
-        if (underMouse() || isDown() || hasFocus()) {
-            QColor hover = palette().color(QPalette::Highlight);
-            hover.setAlpha(isDown() ? 48 : 24);
-            painter.fillRect(rect(), hover);
+        if (event->button() == Qt::LeftButton) {
+            pressed = indexAt(event->position().toPoint());
+            pressedInside = true;
         }
-        const QRect iconRect(width() - padding - iconSize().width(), (height() - iconSize().height()) / 2,
-                             iconSize().width(), iconSize().height());
-        icon().paint(&painter, iconRect);
-        const QRect textRect = rect().adjusted(padding, 0, -(2 * padding + iconSize().width()), 0);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+        QListView::mousePressEvent(event);
+        viewport()->update();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        // A button is up again while the pointer is off it, and down when it comes back.
+        const bool inside = pressed.isValid() && indexAt(event->position().toPoint()) == pressed;
+        if (inside != pressedInside) {
+            pressedInside = inside;
+            viewport()->update();
+        }
+        QListView::mouseMoveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            pressed = QPersistentModelIndex();
+            viewport()->update();
+        }
+        // Emits clicked() when released over the row it was pressed on.
+        QListView::mouseReleaseEvent(event);
     }
 
 private:
-    static constexpr int padding = 16;
+    void pickRow(const QModelIndex& index)
+    {
+        if (index.isValid() && onPick)
+            onPick(index.data(CatalogueModel::fileNameRole).toString());
+    }
+
+    std::function<void(const QString&)> onPick;
+    QPersistentModelIndex pressed;
+    bool pressedInside = false;
 };
+
+void CatalogueRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* view = static_cast<const CatalogueView*>(option.widget);
+    const QRect row = option.rect.adjusted(0, 0, 0, -dividerBand);
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const bool down = view && view->isDown(index);
+    painter->save();
+    if (hovered || down || (option.state & QStyle::State_HasFocus)) {
+        QColor tint = option.palette.color(QPalette::Highlight);
+        tint.setAlpha(down ? 48 : 24);
+        painter->fillRect(row, tint);
+    }
+    const QRect iconRect(row.right() + 1 - padding - iconSide, row.top() + (row.height() - iconSide) / 2, iconSide,
+                         iconSide);
+    index.data(Qt::DecorationRole).value<QIcon>().paint(painter, iconRect);
+    const QRect textRect = row.adjusted(padding, 0, -(2 * padding + iconSide), 0);
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(QPalette::WindowText));
+    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                      option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
+    if (index.row() + 1 < index.model()->rowCount()) {
+        // The line a horizontal QFrame draws: one pixel in the middle of its band.
+        const int y = row.bottom() + 1 + dividerBand / 2;
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.left(), y, option.rect.right() + 1, y);
+    }
+    painter->restore();
+}
 
 /// Runs on after the dialog is gone: the dialog closes before the download starts.
 QCoro::Task<> downloadThenNotify(QPointer<PerformanceCalculatorState> state, QString fileName,
@@ -173,12 +310,15 @@ void DownloadDialog::replaceContent(QWidget* replacement, int stretch)
     }
     content = replacement;
     contentLayout()->insertWidget(index, content, stretch);
+    // Shown now rather than an event later, so that the keyboard lands in it at once.
+    content->show();
 }
 
 void DownloadDialog::showCatalogue(const QStringList& fileNames)
 {
     setTitle(QStringLiteral("Télécharger un avion"));
 
+    CatalogueView* list = nullptr;
     if (fileNames.isEmpty()) {
         auto* empty = new QLabel(QStringLiteral("Aucun avion trouvé ou erreur de connexion."));
         empty->setObjectName(QStringLiteral("catalogueEmptyText"));
@@ -186,50 +326,33 @@ void DownloadDialog::showCatalogue(const QStringList& fileNames)
         empty->setWordWrap(true);
         replaceContent(empty, 1);
     } else {
-        auto* rows = new QWidget;
-        auto* column = new QVBoxLayout(rows);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        for (int i = 0; i < fileNames.size(); ++i) {
-            const QString fileName = fileNames.at(i);
-            if (i > 0)
-                column->addWidget(divider());
-            auto* row = new CatalogueRow(fileName, CatalogueClient::_formatAircraftName(fileName));
-            connect(row, &QAbstractButton::clicked, this, [this, fileName] { pick(fileName); });
-            column->addWidget(row);
-        }
-        column->addStretch();
-        auto* list = new QScrollArea;
-        list->setObjectName(QStringLiteral("catalogueList"));
-        list->setWidgetResizable(true);
-        list->setFrameShape(QFrame::NoFrame);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setWidget(rows);
-        // On the dialog's own surface rather than the window's background.
-        list->viewport()->setBackgroundRole(QPalette::Base);
-        rows->setBackgroundRole(QPalette::Base);
+        list = new CatalogueView(fileNames, [this](const QString& fileName) { pick(fileName); });
         replaceContent(list, 1);
     }
 
     // An empty list may come from a catalogue that could not be reached: it can be read again.
     retryButton->setVisible(fileNames.isEmpty());
     // The keyboard starts on the first row, or on "Réessayer".
-    QWidget* first = content->findChild<QAbstractButton*>();
-    (first ? first : retryButton)->setFocus();
+    if (list) {
+        list->setCurrentIndex(list->model()->index(0, 0));
+        list->setFocus();
+    } else {
+        retryButton->setFocus();
+    }
 
     // As wide as a dialog may be in the window, and never taller than it.
     const QWidget* window = mainWindow();
     const int maximumHeight = qMax(200, window->height() - 2 * windowInsetY);
     setFixedWidth(qMax(280, window->width() - 2 * windowInsetX));
     setMaximumHeight(maximumHeight);
-    if (auto* list = qobject_cast<QScrollArea*>(content)) {
+    if (list) {
         // A scroll area asks for little room by itself: give it the rows, up to what the window
         // leaves once the headline, the margins and the button row are counted. Both heights come
         // from the layout, whose item may not know the list's new size hint yet: mixing the two
         // sources counted the list twice and let the dialog outgrow the window.
         const QLayoutItem* item = contentLayout()->itemAt(contentLayout()->indexOf(list));
         const int chrome = contentLayout()->sizeHint().height() - item->sizeHint().height();
-        list->setMinimumHeight(qMin(list->widget()->sizeHint().height(), maximumHeight - chrome));
+        list->setMinimumHeight(qMin(list->contentHeight(), maximumHeight - chrome));
     }
     adjustSize();
 }

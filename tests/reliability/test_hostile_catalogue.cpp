@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "await_task.h"
+#include "catalogue_rows.h"
 #include "json_document.h"
 #include "storage_service.h"
 #include "stored_aircraft.h"
@@ -20,6 +21,8 @@
 
 using namespace avelko;
 using avelko::testing::awaitTask;
+using avelko::testing::CatalogueRow;
+using avelko::testing::catalogueRows;
 using avelko::testing::consolePrefix;
 using avelko::testing::filesPath;
 using avelko::testing::listingPath;
@@ -232,7 +235,7 @@ void TestHostileCatalogue::aListingOfTenThousandFilesCanBeUsed()
     auto* dialog = app->findChild<QDialog*>(QStringLiteral("downloadDialog"));
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->findChild<QWidget*>(QStringLiteral("catalogueList")));
-    const QList<QAbstractButton*> rows = dialog->findChildren<QAbstractButton*>(QStringLiteral("catalogueRow"));
+    const QList<CatalogueRow> rows = catalogueRows(dialog);
     QCOMPARE(rows.size(), count);
     QCOMPARE(rows.first()->text(), QStringLiteral("PLANE 0"));
     QCOMPARE(rows.last()->text(), QStringLiteral("PLANE 9999"));

@@ -15,6 +15,7 @@
 #include "avelko_app.h"
 #include "await_task.h"
 #include "catalogue_client.h"
+#include "catalogue_rows.h"
 #include "definition_builder.h"
 #include "loopback_http_server.h"
 #include "outlined_field.h"
@@ -29,6 +30,7 @@
 
 using namespace avelko;
 using avelko::testing::awaitTask;
+using avelko::testing::catalogueRows;
 using avelko::testing::startScreen;
 using avelko::testing::storeAircraft;
 using avelko::testing::TemporaryWorkingDirectory;
@@ -351,7 +353,7 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = screen->findChild<QDialog*>(QStringLiteral("downloadDialog"))) && dialog->isVisible());
-        QTRY_VERIFY(dialog->findChild<QWidget*>(QStringLiteral("catalogueRow")));
+        QTRY_VERIFY(!catalogueRows(dialog).isEmpty());
         dialog->reject();
 
         // Once an aircraft is there, the results take the place of the message and its button.

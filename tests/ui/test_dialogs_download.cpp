@@ -3,11 +3,15 @@
 #include <chrono>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
+#include "catalogue_rows.h"
 #include "settings_dialog.h"
 #include "test_dialogs_fixture.h"
+#include "theme.h"
 
 using namespace avelko;
 using namespace avelko::testing;
@@ -25,11 +29,34 @@ const QByteArray listing = R"([
 
 Response status(int code) { return LoopbackHttpServer::makeResponse(code, "text/plain", "refused"); }
 
-QStringList texts(const QList<QAbstractButton*>& rows)
+int distance(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+/// How close the pixel of area nearest to colour comes to it (0: the very colour is there).
+int nearest(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int best = 3 * 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = qMin(best, distance(image.pixelColor(x, y), colour));
+    return best;
+}
+
+/// over laid on base at alpha, as the painter blends a translucent fill.
+QColor blend(const QColor& base, QColor over, int alpha)
+{
+    const auto channel = [alpha](int b, int o) { return (b * (255 - alpha) + o * alpha) / 255; };
+    return QColor(channel(base.red(), over.red()), channel(base.green(), over.green()),
+                  channel(base.blue(), over.blue()));
+}
+
+QStringList texts(const QList<CatalogueRow>& rows)
 {
     QStringList result;
-    for (const QAbstractButton* row : rows)
-        result << row->text();
+    for (const CatalogueRow& row : rows)
+        result << row.text();
     return result;
 }
 
@@ -54,11 +81,20 @@ private slots:
     void dismissedWhileReadingDropsTheReading();
     void downloadOutlivesTheSettingsDialog();
     void dismissedReadingsLeaveTheServerFreeForTheNext();
+    void rowsAreDrawnInTheTheme_data();
+    void rowsAreDrawnInTheTheme();
+    void aClickFarDownTheListDownloadsThatRow_data();
+    void aClickFarDownTheListDownloadsThatRow();
+    void keysMoveAlongTheListAndPick_data();
+    void keysMoveAlongTheListAndPick();
+    void rowsAreReadByAssistiveTools();
 
 private:
     /// Clicks the settings dialog's download button; the download dialog once shown.
     QDialog* openDownload();
-    QAbstractButton* row(QDialog* dialog, const QString& text) const;
+    /// Serves a listing of plane_0.json to plane_<files - 1>.json, and the definition of one of them.
+    void serveManyFiles(int files, int served);
+    CatalogueRow row(QDialog* dialog, const QString& text) const;
 
     WindowFixture window;
     SettingsDialog* settings = nullptr;
@@ -85,13 +121,23 @@ QDialog* DownloadDialogTest::openDownload()
     return window.shownDialog(QStringLiteral("downloadDialog"));
 }
 
-QAbstractButton* DownloadDialogTest::row(QDialog* dialog, const QString& text) const
+void DownloadDialogTest::serveManyFiles(int files, int served)
 {
-    // Widgets added to a shown dialog appear an event later: only a shown row can be clicked.
-    for (QAbstractButton* found : dialog->findChildren<QAbstractButton*>(QStringLiteral("catalogueRow")))
-        if (found->text() == text && found->isVisible())
+    QByteArray many = "[";
+    for (int i = 0; i < files; ++i)
+        many += (i ? "," : "") + QByteArray(R"({"type": "file", "name": "plane_)") + QByteArray::number(i) + R"(.json"})";
+    window.server->setJson(listingPath, many + "]");
+    window.server->setJson(filesPath + QStringLiteral("plane_%1.json").arg(served),
+                           definition(QStringLiteral("Plane %1").arg(served), 700));
+}
+
+CatalogueRow DownloadDialogTest::row(QDialog* dialog, const QString& text) const
+{
+    // Widgets added to a shown dialog appear an event later: only a row of a shown list can be clicked.
+    for (const CatalogueRow& found : catalogueRows(dialog))
+        if (found.text() == text && found)
             return found;
-    return nullptr;
+    return {};
 }
 
 void DownloadDialogTest::readsListsAndDownloadsIntoTheOpenSettings()
@@ -120,10 +166,10 @@ void DownloadDialogTest::readsListsAndDownloadsIntoTheOpenSettings()
     QCOMPARE(WindowFixture::shownTitle(dialog), QStringLiteral("Télécharger un avion"));
     // It grew from the small reading state and still stands in the middle of the window.
     QTRY_VERIFY(window.isCentredOverWindow(dialog));
-    const QList<QAbstractButton*> rows = dialog->findChildren<QAbstractButton*>(QStringLiteral("catalogueRow"));
+    const QList<CatalogueRow> rows = catalogueRows(dialog);
     QCOMPARE(texts(rows), QStringList({QStringLiteral("DELTA D1"), QStringLiteral("ECHO E2")}));
     QCOMPARE(dialog->focusWidget(), rows.first());  // reachable from the keyboard at once
-    for (const QAbstractButton* each : rows)
+    for (const CatalogueRow& each : rows)
         QVERIFY(!each->icon().isNull());
     QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("closeButton"))->text(), QStringLiteral("Fermer"));
     QVERIFY(dialog->width() > settings->width());
@@ -131,7 +177,7 @@ void DownloadDialogTest::readsListsAndDownloadsIntoTheOpenSettings()
 
     window.server->clearRequests();
     QTRY_VERIFY(row(dialog, QStringLiteral("ECHO E2")));
-    QTest::mouseClick(row(dialog, QStringLiteral("ECHO E2")), Qt::LeftButton);
+    row(dialog, QStringLiteral("ECHO E2")).click();
     QTRY_VERIFY(!dialog);  // closed first, the settings dialog shown again
     QVERIFY(settings->isVisible());
 
@@ -177,7 +223,7 @@ void DownloadDialogTest::emptyOrFailedCatalogueSaysSo()
     QTRY_VERIFY((empty = dialog->findChild<QLabel*>(QStringLiteral("catalogueEmptyText"))) && empty->isVisible());
     QCOMPARE(empty->text(), QStringLiteral("Aucun avion trouvé ou erreur de connexion."));
     QVERIFY(empty->alignment() & Qt::AlignHCenter);
-    QVERIFY(dialog->findChildren<QAbstractButton*>(QStringLiteral("catalogueRow")).isEmpty());
+    QVERIFY(catalogueRows(dialog).isEmpty());
 
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
     QTRY_VERIFY(!dialog);
@@ -192,7 +238,7 @@ void DownloadDialogTest::failedDownloadIsReported()
     QPointer<QDialog> dialog = openDownload();
     QVERIFY(dialog);
     QTRY_VERIFY(row(dialog, QStringLiteral("ECHO E2")));
-    QTest::mouseClick(row(dialog, QStringLiteral("ECHO E2")), Qt::LeftButton);
+    row(dialog, QStringLiteral("ECHO E2")).click();
     QTRY_VERIFY(!dialog);
 
     QTRY_COMPARE(window.messageText(), QStringLiteral("Erreur : Exception: Erreur de téléchargement (404)"));
@@ -229,14 +275,14 @@ void DownloadDialogTest::retryReadsTheCatalogueAgain()
     QVERIFY(!retry->isVisible());
     QTRY_VERIFY(row(dialog, QStringLiteral("DELTA D1")));
     QCOMPARE(window.server->requestTargets(), QStringList{listingPath});
-    QCOMPARE(texts(dialog->findChildren<QAbstractButton*>(QStringLiteral("catalogueRow"))),
+    QCOMPARE(texts(catalogueRows(dialog)),
              QStringList({QStringLiteral("DELTA D1"), QStringLiteral("ECHO E2")}));
     QCOMPARE(WindowFixture::shownTitle(dialog), QStringLiteral("Télécharger un avion"));
     QTRY_VERIFY(!empty);  // the list took its place
     QVERIFY(!retry->isVisible());
     QCOMPARE(dialog->focusWidget(), row(dialog, QStringLiteral("DELTA D1")));
 
-    QTest::mouseClick(row(dialog, QStringLiteral("DELTA D1")), Qt::LeftButton);
+    row(dialog, QStringLiteral("DELTA D1")).click();
     QTRY_COMPARE(window.messageText(), QStringLiteral("Avion Delta D1 ajouté !"));
     QCOMPARE(consoleLines().size(), 1);
 }
@@ -255,9 +301,9 @@ void DownloadDialogTest::enterOnARowDownloadsIt()
     QVERIFY(dialog);
     QTRY_VERIFY(row(dialog, QStringLiteral("ECHO E2")));
     // The second row, so that it is the focused row that is picked and not the first.
-    QAbstractButton* echo = row(dialog, QStringLiteral("ECHO E2"));
-    echo->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(echo, Qt::Key(key));
+    const CatalogueRow echo = row(dialog, QStringLiteral("ECHO E2"));
+    echo.focus();
+    QTest::keyClick(echo.list(), Qt::Key(key));
     QTRY_VERIFY(!dialog);
     QVERIFY(settings->isVisible());
 
@@ -329,7 +375,7 @@ void DownloadDialogTest::downloadOutlivesTheSettingsDialog()
     QVERIFY(dialog);
     QTRY_VERIFY(row(dialog, QStringLiteral("DELTA D1")));
     window.server->setHolding(true);
-    QTest::mouseClick(row(dialog, QStringLiteral("DELTA D1")), Qt::LeftButton);
+    row(dialog, QStringLiteral("DELTA D1")).click();
     QTRY_VERIFY(!dialog);
     QTRY_COMPARE(window.server->requests().size(), 2);
 
@@ -342,6 +388,149 @@ void DownloadDialogTest::downloadOutlivesTheSettingsDialog()
     QTRY_COMPARE(names(window.screen->aircraftList()),
                  QStringList({QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Delta D1")}));
     QVERIFY(window.shownDialogs().isEmpty());
+}
+
+void DownloadDialogTest::rowsAreDrawnInTheTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void DownloadDialogTest::rowsAreDrawnInTheTheme()
+{
+    QFETCH(bool, dark);
+    const ThemeMode mode = dark ? ThemeMode::dark : ThemeMode::light;
+    applyTheme(mode);
+    const ThemeColors& colors = themeColors(mode);
+    // The pointer in a corner of the window, where the dialog won't come under it: only the
+    // keyboard marks a row.
+    QTest::mouseMove(window.app.get(), QPoint(2, 2));
+    QPointer<QDialog> dialog = openDownload();
+    QVERIFY(dialog);
+    QTRY_VERIFY(row(dialog, QStringLiteral("ECHO E2")));
+    QWidget* viewport = catalogueList(dialog)->viewport();
+    const QRect first = row(dialog, QStringLiteral("DELTA D1")).area();
+    const QRect second = row(dialog, QStringLiteral("ECHO E2")).area();
+    const auto shot = [viewport] { return viewport->grab().toImage(); };
+    // Rows as tall as a 24 px icon with 12 px above and below, one after the other.
+    QVERIFY(first.height() >= 48);
+    QCOMPARE(second.top(), first.bottom() + 1);
+    QCOMPARE(first.width(), viewport->width());
+
+    // The keyboard starts on the first row: it is tinted, the second one is not.
+    QImage image = shot();
+    const QColor tinted = blend(colors.surface, colors.primary, 24);
+    const int x = 4;  // in the padding, clear of the text
+    QVERIFY(distance(image.pixelColor(x, first.top() + 4), tinted) <= 3);
+    QCOMPARE(image.pixelColor(x, second.top() + 4), colors.surface);
+    // A one-pixel line in the outline colour after each row but the last.
+    const int line = second.top() - 2;
+    QCOMPARE(image.pixelColor(x, line), colors.outline);
+    QCOMPARE(image.pixelColor(viewport->width() - 1, line), colors.outline);
+    QCOMPARE(image.pixelColor(x, line + 1), colors.surface);
+    QCOMPARE(image.pixelColor(x, second.bottom() - 1), colors.surface);
+    // The name in the text colour from 16 px in; the icon in the primary colour, 16 px from the end.
+    const QRect text(16, second.top(), 120, second.height() - 4);
+    QVERIFY(nearest(image, text, colors.onSurface) <= 60);
+    QVERIFY(nearest(image, QRect(0, second.top(), 16, second.height() - 4), colors.onSurface) > 200);
+    const QRect icon(viewport->width() - 16 - 24, second.top(), 24, second.height() - 4);
+    QVERIFY(nearest(image, icon, colors.primary) <= 60);
+    QVERIFY(nearest(image, QRect(viewport->width() - 16, second.top(), 16, second.height() - 4), colors.primary) > 100);
+
+    // An arrow takes the tint to the next row.
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Down);
+    image = shot();
+    QCOMPARE(image.pixelColor(x, first.top() + 4), colors.surface);
+    QVERIFY(distance(image.pixelColor(x, second.top() + 4), tinted) <= 3);
+
+    // Held down, a row darkens; let go over another one, nothing is picked and the shade goes.
+    const QColor held = blend(colors.surface, colors.primary, 48);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, first.center());
+    QVERIFY(distance(shot().pixelColor(x, first.top() + 4), held) <= 3);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, second.center());
+    QVERIFY(dialog);
+    QVERIFY(distance(shot().pixelColor(x, first.top() + 4), held) > 3);
+    QVERIFY(dialog->isVisible());
+    applyTheme(ThemeMode::light);
+}
+
+void DownloadDialogTest::aClickFarDownTheListDownloadsThatRow_data()
+{
+    QTest::addColumn<int>("picked");
+    QTest::newRow("second") << 1;
+    QTest::newRow("middle") << 70;
+    QTest::newRow("last") << 149;
+}
+
+void DownloadDialogTest::aClickFarDownTheListDownloadsThatRow()
+{
+    QFETCH(int, picked);
+    serveManyFiles(150, picked);
+    QPointer<QDialog> dialog = openDownload();
+    QVERIFY(dialog);
+    QTRY_VERIFY(row(dialog, QStringLiteral("PLANE 0")));
+    const QList<CatalogueRow> rows = catalogueRows(dialog);
+    QCOMPARE(rows.size(), 150);
+    const CatalogueRow target = rows.at(picked);
+    QCOMPARE(target.text(), QStringLiteral("PLANE %1").arg(picked));
+    // Far rows are reached by scrolling the list, the near ones are there at once.
+    QVERIFY(catalogueList(dialog)->viewport()->rect().contains(target.area()));
+    QCOMPARE(catalogueList(dialog)->verticalScrollBar()->value() > 0, picked > 10);
+
+    window.server->clearRequests();
+    target.click();
+    QTRY_VERIFY(!dialog);
+    QTRY_COMPARE(window.messageText(), QStringLiteral("Avion Plane %1 ajouté !").arg(picked));
+    QCOMPARE(window.server->requests().size(), 1);
+    QVERIFY(window.server->requests().first().target.startsWith(filesPath + QStringLiteral("plane_%1.json?t=").arg(picked)));
+}
+
+void DownloadDialogTest::keysMoveAlongTheListAndPick_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("picked");
+    QTest::newRow("Return at once") << QList<int>{Qt::Key_Return} << 0;
+    QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter} << 2;
+    QTest::newRow("up stops at the first") << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return} << 0;
+    QTest::newRow("end, then up") << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Return} << 38;
+    QTest::newRow("down stops at the last") << QList<int>{Qt::Key_End, Qt::Key_Down, Qt::Key_Return} << 39;
+    QTest::newRow("space bar") << QList<int>{Qt::Key_Down, Qt::Key_Space} << 1;
+}
+
+void DownloadDialogTest::keysMoveAlongTheListAndPick()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, picked);
+    serveManyFiles(40, picked);
+    QPointer<QDialog> dialog = openDownload();
+    QVERIFY(dialog);
+    QTRY_VERIFY(row(dialog, QStringLiteral("PLANE 0")));
+    window.server->clearRequests();
+    for (const int key : keys) {
+        QVERIFY(dialog);
+        // Keys go where the keyboard is, as typed ones do.
+        QTest::keyClick(dialog->focusWidget(), Qt::Key(key));
+    }
+    QTRY_VERIFY(!dialog);
+    QTRY_COMPARE(window.messageText(), QStringLiteral("Avion Plane %1 ajouté !").arg(picked));
+    QCOMPARE(window.server->requests().size(), 1);
+}
+
+void DownloadDialogTest::rowsAreReadByAssistiveTools()
+{
+    QPointer<QDialog> dialog = openDownload();
+    QVERIFY(dialog);
+    QTRY_VERIFY(row(dialog, QStringLiteral("ECHO E2")));
+    QAbstractItemView* list = catalogueList(dialog);
+    QCOMPARE(list->accessibleName(), QStringLiteral("Avions du catalogue"));
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Avions du catalogue"));
+    QStringList names;
+    for (int i = 0; i < spoken->childCount(); ++i)
+        names << spoken->child(i)->text(QAccessible::Name);
+    QCOMPARE(names, QStringList({QStringLiteral("DELTA D1"), QStringLiteral("ECHO E2")}));
 }
 
 QTEST_MAIN(DownloadDialogTest)

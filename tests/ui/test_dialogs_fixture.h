@@ -6,6 +6,7 @@
 #include <QComboBox>
 
 #include "await_task.h"
+#include "definition_builder.h"
 #include "stored_aircraft.h"
 #include "storage_service.h"
 #include "window_fixture.h"
@@ -15,17 +16,9 @@ namespace avelko::testing {
 /// A small valid definition; only the name and the default mass matter to the dialogs.
 inline QByteArray definition(const QString& name, double defaultMass)
 {
-    Json entry;
-    entry["roll"] = 200;
-    entry["distance"] = 400;
-    Json table;
-    table["0"]["0"]["600"] = entry;
-    Json json;
-    json["name"] = name.toStdString();
-    json["defaultMass"] = defaultMass;
-    json["takeoffTable"] = table;
-    json["landing"] = table;
-    return QByteArray::fromStdString(json.dump());
+    const Json table = fixtures::pointTable(200, 400, "600");
+    return QByteArray::fromStdString(
+        fixtures::DefinitionBuilder(name.toStdString()).with("defaultMass", defaultMass).coeffTables(table, table).text());
 }
 
 inline void storeAircraft(const QString& name, double defaultMass)

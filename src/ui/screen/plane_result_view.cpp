@@ -428,8 +428,8 @@ void PlaneResultView::_buildStatusWarning(CalculationStatus status, bool outside
     else if (status == CalculationStatus::interpolated)
         warning = Warning::interpolated;
 
-    if (warning != warning) {
-        warning = warning;
+    if (warning != shownWarning) {
+        shownWarning = warning;
         switch (warning) {
         case Warning::none:
             break;
@@ -511,7 +511,7 @@ void PlaneResultView::applyColors()
 void PlaneResultView::applyWarningColors()
 {
     const ThemeColors& c = currentColors();
-    const bool note = warning == Warning::interpolated;
+    const bool note = shownWarning == Warning::interpolated;
     const QColor color = note ? c.noteOrange : c.warningRed;
     statusWarning->setColors(note ? c.noteOrangeFill : c.warningRedFill, color);
     setTextColor(statusWarningText, color);

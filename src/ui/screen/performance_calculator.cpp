@@ -248,16 +248,12 @@ void PerformanceCalculator::buildWidgets()
     emptyLayout->setSpacing(metrics::spacing);
     emptyLayout->addStretch(1);
     noAircraftText = plainLabel(QStringLiteral("noAircraftText"),
-                                   QStringLiteral("Aucun avion sélectionné. Allez dans les paramètres."));
+                                QStringLiteral("Aucun avion sélectionné. Allez dans les paramètres."));
     noAircraftText->setAlignment(Qt::AlignCenter);
     noAircraftText->setWordWrap(true);
     emptyLayout->addWidget(noAircraftText);
-    downloadFromEmpty = new QPushButton(QStringLiteral("Télécharger des avions"));
-    downloadFromEmpty->setObjectName(QStringLiteral("downloadFromEmptyButton"));
-    downloadFromEmpty->setIcon(themedIcon(QStringLiteral("cloud-download"), &ThemeColors::primary));
-    downloadFromEmpty->setIconSize(QSize(20, 20));
-    downloadFromEmpty->setMinimumHeight(40);
-    downloadFromEmpty->setAutoDefault(false);
+    downloadFromEmpty = catalogueButton(QStringLiteral("Télécharger des avions"),
+                                        QStringLiteral("downloadFromEmptyButton"));
     connect(downloadFromEmpty, &QPushButton::clicked, this, [this] { _showDownloadDialog({}); });
     emptyLayout->addWidget(downloadFromEmpty, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);

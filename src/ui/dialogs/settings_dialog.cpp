@@ -100,12 +100,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, PerformanceCalculatorState* stat
     QFrame* line = divider();
     line->setObjectName(QStringLiteral("settingsDivider"));
 
-    downloadButton = new QPushButton(QStringLiteral("Télécharger de nouveaux avions"));
-    downloadButton->setObjectName(QStringLiteral("downloadButton"));
-    downloadButton->setIcon(themedIcon(QStringLiteral("cloud-download"), &ThemeColors::primary));
-    downloadButton->setIconSize(QSize(20, 20));
-    downloadButton->setMinimumHeight(40);
-    downloadButton->setAutoDefault(false);
+    downloadButton = catalogueButton(QStringLiteral("Télécharger de nouveaux avions"), QStringLiteral("downloadButton"));
     downloadButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* closeButton = actionButton(QStringLiteral("Fermer"), QStringLiteral("closeButton"));

@@ -81,7 +81,7 @@ private:
     TintedFrame* statusWarning = nullptr;
     QLabel* statusWarningIcon = nullptr;
     QLabel* statusWarningText = nullptr;
-    Warning warning = Warning::none;
+    Warning shownWarning = Warning::none;
 
     QLabel* takeoffTitle = nullptr;
     QLabel* landingTitle = nullptr;

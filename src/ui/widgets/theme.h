@@ -13,6 +13,7 @@
 class QWidget;
 
 class QLabel;
+class QPushButton;
 class QPainter;
 class QWidget;
 
@@ -94,6 +95,9 @@ QString elidedName(const QString& name, const QFontMetrics& metrics, int widestW
 
 /// @brief A label showing text as it is, never as markup (names come from files and the store).
 QLabel* plainLabel(const QString& objectName, const QString& text = QString());
+
+/// @brief The button that opens the catalogue: the cloud icon, 40 px high, never pressed by Enter.
+QPushButton* catalogueButton(const QString& text, const QString& objectName);
 
 /// @brief Fixes the text colour of a widget; its other colours keep following the theme.
 void setTextColor(QWidget* widget, const QColor& color);

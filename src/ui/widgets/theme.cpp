@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -166,6 +167,17 @@ QLabel* plainLabel(const QString& objectName, const QString& text)
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+QPushButton* catalogueButton(const QString& text, const QString& objectName)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setIcon(themedIcon(QStringLiteral("cloud-download"), &ThemeColors::primary));
+    button->setIconSize(QSize(20, 20));
+    button->setMinimumHeight(40);
+    button->setAutoDefault(false);
+    return button;
 }
 
 void setTextColor(QWidget* widget, const QColor& color)

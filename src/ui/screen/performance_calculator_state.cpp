@@ -47,6 +47,12 @@ bool PerformanceCalculatorState::writeText(InputField field, const QString& text
     return true;
 }
 
+bool PerformanceCalculatorState::writeDefaultMass()
+{
+    // A whole number, an exact half going away from zero (472.5 is written 473).
+    return selected && writeText(InputField::mass, QString::fromStdString(formatFixed(selected->defaultMass, 0)));
+}
+
 void PerformanceCalculatorState::setText(InputField field, const QString& text)
 {
     if (writeText(field, text))
@@ -90,7 +96,7 @@ void PerformanceCalculatorState::toggleLargeText()
 
 void PerformanceCalculatorState::resetMassToDefault()
 {
-    if (selected && writeText(InputField::mass, QString::fromStdString(formatFixed(selected->defaultMass, 0))))
+    if (writeDefaultMass())
         emit changed();
 }
 
@@ -153,7 +159,7 @@ QCoro::Task<> PerformanceCalculatorState::_loadData()
                 }
             }
         }
-        writeText(InputField::mass, QString::fromStdString(formatFixed(selected->defaultMass, 0)));
+        writeDefaultMass();
     } else {
         selected.reset();
     }
@@ -177,7 +183,7 @@ QCoro::Task<> PerformanceCalculatorState::chooseAircraft(QString name)
     for (const auto& entry : aircraft) {
         if (QString::fromStdString(entry->name) == name) {
             selected = entry;
-            writeText(InputField::mass, QString::fromStdString(formatFixed(entry->defaultMass, 0)));
+            writeDefaultMass();
             emit changed();
             co_return;
         }

@@ -88,6 +88,8 @@ private:
     static constexpr std::size_t index(InputField field) { return static_cast<std::size_t>(field); }
     /// @brief Writes a field's text and says so; false when it held that text already.
     bool writeText(InputField field, const QString& text);
+    /// @brief The mass field takes the aircraft in use's default mass; false when nothing changed.
+    bool writeDefaultMass();
 
     AircraftList aircraft;
     std::shared_ptr<const Aircraft> selected;

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "download_dialog.h"
+#include "stopwatch.h"
 #include "theme.h"
 
 using namespace avelko;
@@ -34,26 +35,7 @@ constexpr double frameMs = 1000.0 / 60.0;
 constexpr int runs = 25;
 double floorMedianMs = 0;
 
-class Stopwatch {
-public:
-    void start() { begin = std::chrono::steady_clock::now(); }
-    void stop()
-    {
-        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-    }
-    double median()
-    {
-        if (samples.empty())
-            return 0;
-        auto middle = samples.begin() + samples.size() / 2;
-        std::nth_element(samples.begin(), middle, samples.end());
-        return *middle;
-    }
-
-private:
-    std::chrono::steady_clock::time_point begin;
-    std::vector<double> samples;
-};
+using Stopwatch = avelko::bench::Stopwatch<std::milli>;
 
 QStringList fileNames()
 {

@@ -26,6 +26,7 @@
 #include "avelko_app.h"
 #include "performance_calculator.h"
 #include "plane_result_view.h"
+#include "stopwatch.h"
 #include "stored_aircraft.h"
 #include "temporary_working_directory.h"
 #include "theme.h"
@@ -42,26 +43,7 @@ constexpr int labelTexts = 9;
 enum Mode { changed = 0, full = 1 };
 std::array<double, 2> floorMedianUs = {0, 0};
 
-class Stopwatch {
-public:
-    void start() { begin = std::chrono::steady_clock::now(); }
-    void stop()
-    {
-        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
-    }
-    double median()
-    {
-        if (samples.empty())
-            return 0;
-        auto middle = samples.begin() + samples.size() / 2;
-        std::nth_element(samples.begin(), middle, samples.end());
-        return *middle;
-    }
-
-private:
-    std::chrono::steady_clock::time_point begin;
-    std::vector<double> samples;
-};
+using Stopwatch = avelko::bench::Stopwatch<std::micro>;
 
 void showChanges(QWidget& window, Mode mode)
 {

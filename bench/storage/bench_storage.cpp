@@ -107,12 +107,21 @@ void decodeOnly(benchmark::State& state) {
     }
 }
 
-void getAircrafts(benchmark::State& state) {
+// A database of state.range(0) aircraft that getAircrafts reads back whole; false (and the run
+// marked skipped) when it does not.
+bool prepareAircraft(benchmark::State& state, const avelko::StorageService& service) {
     const int count = static_cast<int>(state.range(0));
     useDatabaseWith(count);
-    const avelko::StorageService service;
     if (awaitTask(service.getAircrafts()).size() != static_cast<std::size_t>(count)) {
         state.SkipWithError("the database does not hold the expected aircraft");
+        return false;
+    }
+    return true;
+}
+
+void getAircrafts(benchmark::State& state) {
+    const avelko::StorageService service;
+    if (!prepareAircraft(state, service)) {
         return;
     }
     for (auto _ : state) {
@@ -145,11 +154,8 @@ double cpuSeconds(clockid_t clock) {
 // with the wait for a core, so the share of the process's CPU time (both threads) is given too.
 // The list is destroyed outside the measured span.
 void interfaceThreadShare(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    useDatabaseWith(count);
     const avelko::StorageService service;
-    if (awaitTask(service.getAircrafts()).size() != static_cast<std::size_t>(count)) {
-        state.SkipWithError("the database does not hold the expected aircraft");
+    if (!prepareAircraft(state, service)) {
         return;
     }
     double threadSeconds = 0;

@@ -121,17 +121,3 @@ void BM_DownloadDialogList(benchmark::State& state)
 
 BENCHMARK(BM_FloorPlainListView)->Unit(benchmark::kMillisecond)->Iterations(runs);
 BENCHMARK(BM_DownloadDialogList)->Unit(benchmark::kMillisecond)->Iterations(runs);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    applyTheme(ThemeMode::light);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

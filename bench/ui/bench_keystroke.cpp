@@ -218,17 +218,3 @@ BENCHMARK(BM_FloorLabelWindow)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg
 BENCHMARK(BM_ResultViewRefresh)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
 BENCHMARK(BM_AltitudeKeystroke)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
 BENCHMARK(BM_WindowRepaintOnly)->Unit(benchmark::kMicrosecond)->Arg(full);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    applyTheme(ThemeMode::light);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

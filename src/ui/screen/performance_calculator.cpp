@@ -78,14 +78,14 @@ PerformanceCalculator::PerformanceCalculator(QWidget* parent)
     setObjectName(QStringLiteral("performanceCalculator"));
     buildWidgets();
     connect(&calculatorState, &PerformanceCalculatorState::changed, this, &PerformanceCalculator::refresh);
-    connect(&calculatorState, &PerformanceCalculatorState::textChanged, this, [this](InputField id, const QString& text) {
-        QLineEdit* field = fieldOf(id);
-        if (field->text() == text)
-            return;
-        ++applyingState;
-        field->setText(text);
-        --applyingState;
-    });
+    // A text the state writes shows in its field; the field's own listener then finds the state
+    // holding it already and changes nothing.
+    connect(&calculatorState, &PerformanceCalculatorState::textChanged, this,
+            [this](InputField id, const QString& text) {
+                QLineEdit* field = fieldOf(id);
+                if (field->text() != text)
+                    field->setText(text);
+            });
     connect(&calculatorState, &PerformanceCalculatorState::loadFinished, this, [this](bool first) {
         if (first)
             placeFirstCaret();
@@ -99,8 +99,7 @@ PerformanceCalculator::PerformanceCalculator(QWidget* parent)
         // replaced the text that this (later) signal still carries.
         connect(field, &QLineEdit::textChanged, this, [this, field, id] {
             caretAfterEdit = {field, field->cursorPosition()};
-            if (applyingState == 0)
-                calculatorState.setText(id, field->text());
+            calculatorState.setText(id, field->text());
         });
     }
     for (NumberField* field : {altitudeField, temperatureField, massField, windField}) {

@@ -128,7 +128,6 @@ private:
     QPushButton* downloadFromEmpty = nullptr;
     PlaneResultView* resultView = nullptr;
     double appliedScale = 0.0;
-    int applyingState = 0;  // a field takes a text the state already holds
     std::pair<QLineEdit*, int> caretAfterEdit{nullptr, -1};  // where the last edit left the caret
 };
 

@@ -61,38 +61,68 @@ CalculationStatus Aircraft::getWindStatus(double wind) const
     return CalculationStatus::exact;
 }
 
+namespace {
+
+// Reads one table, recording the lookup when asked.
+PerformanceResult lookUp(const AircraftPerformance& table, TableKind kind, double altitude, double temperature,
+                         double mass, LookupTrace* trace)
+{
+    if (!trace)
+        return table.calculate(altitude, temperature, mass);
+    trace->table = kind;
+    const PerformanceResult result = table.calculate(altitude, temperature, mass, &trace->steps);
+    trace->tableResult = result;
+    return result;
+}
+
+PerformanceResult onSurface(const PerformanceResult& result, std::string_view runwaySurface, double grassFactor,
+                            LookupTrace* trace)
+{
+    if (!isGrass(runwaySurface))
+        return result;
+    if (trace && result.status != CalculationStatus::noData)
+        trace->grassFactor = grassFactor;
+    return scaledForGrass(result, grassFactor);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // AircraftWithCoeff
 
 PerformanceResult AircraftWithCoeff::getTakeoffPerformance(std::string_view runwaySurface, double altitude,
-                                                           double temperature, double mass) const
+                                                           double temperature, double mass, LookupTrace* trace) const
 {
-    const PerformanceResult result = takeoffTable.calculate(altitude, temperature, mass);
-    return isGrass(runwaySurface) ? scaledForGrass(result, grassFactor) : result;
+    const PerformanceResult result = lookUp(takeoffTable, TableKind::takeoff, altitude, temperature, mass, trace);
+    return onSurface(result, runwaySurface, grassFactor, trace);
 }
 
 PerformanceResult AircraftWithCoeff::getLandingPerformance(std::string_view runwaySurface, double altitude,
-                                                           double temperature, double mass) const
+                                                           double temperature, double mass, LookupTrace* trace) const
 {
-    const PerformanceResult result = landing.calculate(altitude, temperature, mass);
-    return isGrass(runwaySurface) ? scaledForGrass(result, grassFactor) : result;
+    const PerformanceResult result = lookUp(landing, TableKind::landing, altitude, temperature, mass, trace);
+    return onSurface(result, runwaySurface, grassFactor, trace);
 }
 
 // ---------------------------------------------------------------------------------------------
 // AircraftWithMultiTables
 
 PerformanceResult AircraftWithMultiTables::getTakeoffPerformance(std::string_view runwaySurface, double altitude,
-                                                                 double temperature, double mass) const
+                                                                 double temperature, double mass,
+                                                                 LookupTrace* trace) const
 {
-    const AircraftPerformance& table = isGrass(runwaySurface) ? takeoffHerbe : takeoffDur;
-    return table.calculate(altitude, temperature, mass);
+    const bool grass = isGrass(runwaySurface);
+    return lookUp(grass ? takeoffHerbe : takeoffDur, grass ? TableKind::takeoffGrass : TableKind::takeoffHard,
+                  altitude, temperature, mass, trace);
 }
 
 PerformanceResult AircraftWithMultiTables::getLandingPerformance(std::string_view runwaySurface, double altitude,
-                                                                 double temperature, double mass) const
+                                                                 double temperature, double mass,
+                                                                 LookupTrace* trace) const
 {
-    const AircraftPerformance& table = isGrass(runwaySurface) && landingHerbe ? *landingHerbe : landing;
-    return table.calculate(altitude, temperature, mass);
+    const bool grass = isGrass(runwaySurface) && landingHerbe;
+    return lookUp(grass ? *landingHerbe : landing, grass ? TableKind::landingGrass : TableKind::landing, altitude,
+                  temperature, mass, trace);
 }
 
 }  // namespace avelko

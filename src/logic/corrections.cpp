@@ -2,6 +2,8 @@
 
 #include "performance_logic.h"
 
+#include "number_text.h"
+
 namespace avelko {
 
 double isaDeviation(double altitude, double temperature)
@@ -9,15 +11,41 @@ double isaDeviation(double altitude, double temperature)
     return temperature - (15.0 - (2.0 * altitude) / 1000.0);
 }
 
-CorrectedPerformance computeCorrectedPerformance(const Aircraft& aircraft, std::string_view aircraftName,
-                                                 double altitude, double temperature, double mass,
-                                                 double wind, std::string_view runwaySurface,
-                                                 std::string_view runwayCondition,
-                                                 std::string_view pilotLevel)
+namespace {
+
+void recordCorrection(SectionDetail* section, CorrectionKind kind, double factor, PerformanceEntry before,
+                      PerformanceEntry after)
 {
-    const PerformanceResult takeoff = aircraft.getTakeoffPerformance(runwaySurface, altitude, temperature, mass);
+    if (section)
+        section->corrections.push_back({kind, factor, before, after});
+}
+
+void finishSection(SectionDetail& section, const PerformanceResult& raw, double roll, double distance,
+                   double distanceWithMargin, CalculationStatus windStatus)
+{
+    section.raw = raw;
+    section.roll = roll;
+    section.distance = distance;
+    section.distanceWithMargin = distanceWithMargin;
+    section.roundedRoll = roundUpToWholeMetre(roll);
+    section.roundedDistance = roundUpToWholeMetre(distance);
+    section.roundedDistanceWithMargin = roundUpToWholeMetre(distanceWithMargin);
+    section.status = _getWorstStatus({raw.status, windStatus});
+}
+
+// The one computation behind both entry points; detail, when given, receives every step.
+CorrectedPerformance compute(const Aircraft& aircraft, std::string_view aircraftName, double altitude,
+                             double temperature, double mass, double wind, std::string_view runwaySurface,
+                             std::string_view runwayCondition, std::string_view pilotLevel, CalculationDetail* detail)
+{
+    SectionDetail* takeoffDetail = detail ? &detail->takeoff : nullptr;
+    SectionDetail* landingDetail = detail ? &detail->landing : nullptr;
+
+    const PerformanceResult takeoff = aircraft.getTakeoffPerformance(runwaySurface, altitude, temperature, mass,
+                                                                     detail ? &detail->takeoff.lookup : nullptr);
     const double windFactorTakeoff = aircraft.calculateWindFactorTakeoff(wind);
-    const PerformanceResult landing = aircraft.getLandingPerformance(runwaySurface, altitude, temperature, mass);
+    const PerformanceResult landing = aircraft.getLandingPerformance(runwaySurface, altitude, temperature, mass,
+                                                                     detail ? &detail->landing.lookup : nullptr);
     const double windFactorLanding = aircraft.calculateWindFactorLanding(wind);
 
     CorrectedPerformance result;
@@ -27,22 +55,69 @@ CorrectedPerformance computeCorrectedPerformance(const Aircraft& aircraft, std::
     result.takeoffDistance = takeoff.entry.distance * windFactorTakeoff;
     result.landingRoll = landing.entry.roll * windFactorLanding;
     result.landingDistance = landing.entry.distance * windFactorLanding;
+    recordCorrection(takeoffDetail, CorrectionKind::wind, windFactorTakeoff, takeoff.entry,
+                     {result.takeoffRoll, result.takeoffDistance});
+    recordCorrection(landingDetail, CorrectionKind::wind, windFactorLanding, landing.entry,
+                     {result.landingRoll, result.landingDistance});
 
     if (runwayCondition == runwayConditionWet) {
         const WetRunwayFactors wet = wetRunwayFactorsFor(runwaySurface);
+        const PerformanceEntry takeoffBefore{result.takeoffRoll, result.takeoffDistance};
+        const PerformanceEntry landingBefore{result.landingRoll, result.landingDistance};
         result.takeoffRoll = result.takeoffRoll * wet.takeoff;
         result.takeoffDistance = result.takeoffDistance * wet.takeoff;
         result.landingRoll = result.landingRoll * wet.landing;
         result.landingDistance = result.landingDistance * wet.landing;
+        recordCorrection(takeoffDetail, CorrectionKind::wetRunway, wet.takeoff, takeoffBefore,
+                         {result.takeoffRoll, result.takeoffDistance});
+        recordCorrection(landingDetail, CorrectionKind::wetRunway, wet.landing, landingBefore,
+                         {result.landingRoll, result.landingDistance});
     }
 
     result.marginFactor = marginFactorFor(pilotLevel);
     result.takeoffDistanceWithMargin = result.takeoffDistance * result.marginFactor;
     result.landingDistanceWithMargin = result.marginFactor * result.landingDistance;
+    recordCorrection(takeoffDetail, CorrectionKind::margin, result.marginFactor,
+                     {result.takeoffRoll, result.takeoffDistance}, {result.takeoffRoll, result.takeoffDistanceWithMargin});
+    recordCorrection(landingDetail, CorrectionKind::margin, result.marginFactor,
+                     {result.landingRoll, result.landingDistance}, {result.landingRoll, result.landingDistanceWithMargin});
 
-    result.status = _getWorstStatus({takeoff.status, landing.status, aircraft.getWindStatus(wind)});
+    const CalculationStatus windStatus = aircraft.getWindStatus(wind);
+    result.status = _getWorstStatus({takeoff.status, landing.status, windStatus});
     result.outsideReferenceConditions = aircraftName == "WT9 ULM" && (altitude != 0.0 || temperature != 15.0);
+
+    if (detail) {
+        detail->figures = result;
+        detail->windStatus = windStatus;
+        finishSection(detail->takeoff, takeoff, result.takeoffRoll, result.takeoffDistance,
+                      result.takeoffDistanceWithMargin, windStatus);
+        finishSection(detail->landing, landing, result.landingRoll, result.landingDistance,
+                      result.landingDistanceWithMargin, windStatus);
+    }
     return result;
+}
+
+}  // namespace
+
+CorrectedPerformance computeCorrectedPerformance(const Aircraft& aircraft, std::string_view aircraftName,
+                                                 double altitude, double temperature, double mass,
+                                                 double wind, std::string_view runwaySurface,
+                                                 std::string_view runwayCondition,
+                                                 std::string_view pilotLevel)
+{
+    return compute(aircraft, aircraftName, altitude, temperature, mass, wind, runwaySurface, runwayCondition,
+                   pilotLevel, nullptr);
+}
+
+CalculationDetail explainCorrectedPerformance(const Aircraft& aircraft, std::string_view aircraftName,
+                                              double altitude, double temperature, double mass, double wind,
+                                              std::string_view runwaySurface, std::string_view runwayCondition,
+                                              std::string_view pilotLevel)
+{
+    CalculationDetail detail;
+    compute(aircraft, aircraftName, altitude, temperature, mass, wind, runwaySurface, runwayCondition, pilotLevel,
+            &detail);
+    return detail;
 }
 
 }  // namespace avelko

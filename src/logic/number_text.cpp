@@ -182,13 +182,17 @@ std::string formatFixed(double value, int decimals)
     return digits;
 }
 
+double roundUpToWholeMetre(double value)
+{
+    const double metres = std::ceil(value);
+    return metres == 0.0 ? 0.0 : metres;  // ceil gives -0.0 for values in (-1, 0)
+}
+
 std::string formatWholeMetres(double value)
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    const double metres = std::ceil(value);
-    if (metres == 0.0)
-        return "0";  // ceil gives -0.0 for values in (-1, 0)
+    const double metres = roundUpToWholeMetre(value);
     std::array<char, fixedBufferSize> buffer{};
     const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), metres,
                                        std::chars_format::fixed, 0);

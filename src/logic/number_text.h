@@ -21,6 +21,9 @@ std::string formatFixed(double value, int decimals);
 /// @brief Most decimals formatFixed writes; every double is exact well before this.
 inline constexpr int maxFixedDecimals = 1100;
 
+/// @brief A distance as the screen shows it: the next whole metre up; never -0.0.
+double roundUpToWholeMetre(double value);
+
 /// @brief A displayed distance: the next whole metre up, plain digits, never "-0".
 /// NaN and infinities are written "nan", "inf" and "-inf".
 std::string formatWholeMetres(double value);

@@ -128,6 +128,38 @@ struct PerformanceResult {
     bool operator==(const PerformanceResult&) const = default;
 };
 
+/// @brief The three keys of a table, outermost first.
+enum class TableAxis { altitude, isaDeviation, mass };
+
+/// @brief One linear interpolation of a lookup, along one axis, as it was computed.
+struct InterpolationStep {
+    TableAxis axis = TableAxis::altitude;
+    /// @brief Where the step sits: the altitude key for the ISA deviation and mass steps, the
+    /// ISA deviation key for the mass steps (NaN where it does not apply).
+    double altitudeKey = std::nan("");
+    double deviationKey = std::nan("");
+    /// @brief The case's value along the axis and the keys read around it (equal when one key is used).
+    double value = 0.0;
+    double lowerKey = 0.0;
+    double upperKey = 0.0;
+    /// @brief exact, interpolated or extrapolated along this axis; noData when keys are missing.
+    CalculationStatus status = CalculationStatus::noData;
+    /// @brief How far the value lies outside the keys of this level; 0 inside.
+    double beyondEdge = 0.0;
+    /// @brief The figures the step starts from, at the lower and upper keys, and its result.
+    PerformanceEntry lower;
+    PerformanceEntry upper;
+    PerformanceEntry result;
+};
+
+/// @brief Every interpolation of one lookup in the order computed: the mass steps first (they read
+/// the table's figures), then the ISA deviation steps, then the altitude step whose result is the
+/// lookup's answer. Where both keys of a level are the same key, its branch is recorded once.
+struct TableTrace {
+    double isaDeviation = 0.0;
+    std::vector<InterpolationStep> steps;
+};
+
 /// @brief One table: altitude (ft) -> ISA deviation (°C) -> mass (kg) -> entry.
 class AircraftPerformance {
 public:
@@ -153,7 +185,8 @@ public:
     bool isEmpty() const { return table.empty(); }
     /// @brief How many entries (roll and distance) the table holds.
     std::size_t entryCount() const;
-    PerformanceResult calculate(double altitude, double temperature, double mass) const;
+    /// @brief The interpolated figures at a case; trace, when given, receives every step.
+    PerformanceResult calculate(double altitude, double temperature, double mass, TableTrace* trace = nullptr) const;
 
     /// @brief Bracketing keys of value among keys sorted ascending and distinct.
     static Bounds _getBoundsAndStatus(const std::vector<double>& sortedKeys, double value);
@@ -163,8 +196,27 @@ public:
     bool operator==(const AircraftPerformance&) const = default;
 
 private:
-    PerformanceResult _interpolateTemp(double altitudeKey, double isaDeviation, double mass) const;
-    PerformanceResult _interpolateMass(double altitudeKey, double deviationKey, double mass) const;
+    PerformanceResult _interpolateTemp(double altitudeKey, double isaDeviation, double mass,
+                                       TableTrace* trace) const;
+    PerformanceResult _interpolateMass(double altitudeKey, double deviationKey, double mass, TableTrace* trace) const;
+};
+
+/// @brief Which table of an aircraft answered a case.
+enum class TableKind {
+    takeoff,         ///< the one take-off table of a "coeff" aircraft
+    takeoffHard,     ///< a "multi" aircraft's hard-runway take-off table
+    takeoffGrass,    ///< a "multi" aircraft's grass take-off table
+    landing,         ///< the landing table ("coeff", or "multi" without a grass landing table)
+    landingGrass,    ///< a "multi" aircraft's grass landing table
+};
+
+/// @brief One lookup of an aircraft: the table chosen, its steps, and the grass factor applied to
+/// its answer (a "coeff" aircraft on grass; absent otherwise).
+struct LookupTrace {
+    TableKind table = TableKind::takeoff;
+    TableTrace steps;
+    PerformanceResult tableResult;
+    std::optional<double> grassFactor;
 };
 
 /// @brief Most entries all the tables of one definition may hold together: real tables hold a
@@ -181,10 +233,13 @@ public:
     static std::unique_ptr<Aircraft> fromJson(const Json& json);
     virtual Json toJson() const = 0;
 
+    /// @brief The raw figures of a case; trace, when given, receives the table used and its steps.
     virtual PerformanceResult getTakeoffPerformance(std::string_view runwaySurface, double altitude,
-                                                    double temperature, double mass) const = 0;
+                                                    double temperature, double mass,
+                                                    LookupTrace* trace = nullptr) const = 0;
     virtual PerformanceResult getLandingPerformance(std::string_view runwaySurface, double altitude,
-                                                    double temperature, double mass) const = 0;
+                                                    double temperature, double mass,
+                                                    LookupTrace* trace = nullptr) const = 0;
     virtual double calculateWindFactorTakeoff(double wind) const;
     virtual double calculateWindFactorLanding(double wind) const;
     CalculationStatus getWindStatus(double wind) const;
@@ -209,9 +264,11 @@ public:
     static std::unique_ptr<AircraftWithCoeff> fromJson(const Json& json);
     Json toJson() const override;
     PerformanceResult getTakeoffPerformance(std::string_view runwaySurface, double altitude,
-                                            double temperature, double mass) const override;
+                                            double temperature, double mass,
+                                            LookupTrace* trace = nullptr) const override;
     PerformanceResult getLandingPerformance(std::string_view runwaySurface, double altitude,
-                                            double temperature, double mass) const override;
+                                            double temperature, double mass,
+                                            LookupTrace* trace = nullptr) const override;
 
     AircraftPerformance takeoffTable;
     double grassFactor = 1.15;
@@ -223,9 +280,11 @@ public:
     static std::unique_ptr<AircraftWithMultiTables> fromJson(const Json& json);
     Json toJson() const override;
     PerformanceResult getTakeoffPerformance(std::string_view runwaySurface, double altitude,
-                                            double temperature, double mass) const override;
+                                            double temperature, double mass,
+                                            LookupTrace* trace = nullptr) const override;
     PerformanceResult getLandingPerformance(std::string_view runwaySurface, double altitude,
-                                            double temperature, double mass) const override;
+                                            double temperature, double mass,
+                                            LookupTrace* trace = nullptr) const override;
 
     AircraftPerformance takeoffDur;
     AircraftPerformance takeoffHerbe;
@@ -283,5 +342,50 @@ CorrectedPerformance computeCorrectedPerformance(const Aircraft& aircraft, std::
                                                  double wind, std::string_view runwaySurface,
                                                  std::string_view runwayCondition,
                                                  std::string_view pilotLevel);
+
+/// @brief A correction applied to a section's figures, in the order applied.
+enum class CorrectionKind { wind, wetRunway, margin };
+
+/// @brief One correction: its factor and the figures before and after. The margin applies to the
+/// distance over 15 m only: its "after" roll is the roll unchanged.
+struct CorrectionStep {
+    CorrectionKind kind = CorrectionKind::wind;
+    double factor = 1.0;
+    PerformanceEntry before;
+    PerformanceEntry after;
+};
+
+/// @brief The whole chain behind one section's figures.
+struct SectionDetail {
+    LookupTrace lookup;
+    /// @brief The lookup's answer, the grass factor applied: what the corrections start from.
+    PerformanceResult raw;
+    std::vector<CorrectionStep> corrections;
+    /// @brief The final figures before rounding (the ones the screen shows, rounded up).
+    double roll = 0.0;
+    double distance = 0.0;
+    double distanceWithMargin = 0.0;
+    /// @brief The same, rounded up to the whole metre as the screen shows them.
+    double roundedRoll = 0.0;
+    double roundedDistance = 0.0;
+    double roundedDistanceWithMargin = 0.0;
+    /// @brief The section's status: its table's and the wind's, the worst of the two.
+    CalculationStatus status = CalculationStatus::noData;
+};
+
+/// @brief computeCorrectedPerformance's figures and how each was reached.
+struct CalculationDetail {
+    CorrectedPerformance figures;
+    SectionDetail takeoff;
+    SectionDetail landing;
+    CalculationStatus windStatus = CalculationStatus::exact;
+};
+
+/// @brief The same computation as computeCorrectedPerformance, same code path and figures bit for
+/// bit, with every step kept.
+CalculationDetail explainCorrectedPerformance(const Aircraft& aircraft, std::string_view aircraftName,
+                                              double altitude, double temperature, double mass, double wind,
+                                              std::string_view runwaySurface, std::string_view runwayCondition,
+                                              std::string_view pilotLevel);
 
 }  // namespace avelko

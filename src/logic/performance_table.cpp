@@ -68,30 +68,87 @@ PerformanceResult combine(double x, double lo, const PerformanceResult& a, doubl
 
 const PerformanceResult noDataResult{{0.0, 0.0}, CalculationStatus::noData};
 
+double beyondEdge(const std::vector<double>& sortedKeys, double value)
+{
+    if (sortedKeys.empty())
+        return 0.0;
+    if (value < sortedKeys.front())
+        return sortedKeys.front() - value;
+    if (value > sortedKeys.back())
+        return value - sortedKeys.back();
+    return 0.0;
+}
+
+// Where a step sits in the table.
+struct StepPlace {
+    TableAxis axis;
+    double value;
+    double altitudeKey = std::nan("");
+    double deviationKey = std::nan("");
+};
+
+void record(TableTrace* trace, const StepPlace& place, const std::vector<double>& sortedKeys,
+            const AircraftPerformance::Bounds& bounds, const PerformanceEntry& lower, const PerformanceEntry& upper,
+            const PerformanceResult& result)
+{
+    if (!trace)
+        return;
+    InterpolationStep step;
+    step.axis = place.axis;
+    step.value = place.value;
+    step.altitudeKey = place.altitudeKey;
+    step.deviationKey = place.deviationKey;
+    step.lowerKey = bounds.lower;
+    step.upperKey = bounds.upper;
+    step.status = bounds.status;
+    step.beyondEdge = beyondEdge(sortedKeys, step.value);
+    step.lower = lower;
+    step.upper = upper;
+    step.result = result.entry;
+    trace->steps.push_back(step);
+}
+
+// The second branch of a level read at one key repeats the first: it is computed, not recorded again.
+TableTrace* secondBranch(TableTrace* trace, const AircraftPerformance::Bounds& bounds)
+{
+    return bounds.lower == bounds.upper ? nullptr : trace;
+}
+
 }  // namespace
-PerformanceResult AircraftPerformance::calculate(double altitude, double temperature, double mass) const
+PerformanceResult AircraftPerformance::calculate(double altitude, double temperature, double mass,
+                                                 TableTrace* trace) const
 {
     if (isEmpty())
         return noDataResult;
     const double deviation = isaDeviation(altitude, temperature);
+    if (trace)
+        trace->isaDeviation = deviation;
     const Bounds bounds = _getBoundsAndStatus(table.sortedKeys(), altitude);
-    const PerformanceResult a = _interpolateTemp(bounds.lower, deviation, mass);
-    const PerformanceResult b = _interpolateTemp(bounds.upper, deviation, mass);
-    return combine(altitude, bounds.lower, a, bounds.upper, b, bounds.status);
+    const PerformanceResult a = _interpolateTemp(bounds.lower, deviation, mass, trace);
+    const PerformanceResult b = _interpolateTemp(bounds.upper, deviation, mass, secondBranch(trace, bounds));
+    const PerformanceResult result = combine(altitude, bounds.lower, a, bounds.upper, b, bounds.status);
+    record(trace, {TableAxis::altitude, altitude}, table.sortedKeys(), bounds, a.entry, b.entry,
+           result);
+    return result;
 }
 
-PerformanceResult AircraftPerformance::_interpolateTemp(double altitudeKey, double isaDeviation, double mass) const
+PerformanceResult AircraftPerformance::_interpolateTemp(double altitudeKey, double isaDeviation, double mass,
+                                                        TableTrace* trace) const
 {
     const DeviationLevel* deviations = table.find(altitudeKey);
     if (!deviations)
         return noDataResult;
     const Bounds bounds = _getBoundsAndStatus(deviations->sortedKeys(), isaDeviation);
-    const PerformanceResult a = _interpolateMass(altitudeKey, bounds.lower, mass);
-    const PerformanceResult b = _interpolateMass(altitudeKey, bounds.upper, mass);
-    return combine(isaDeviation, bounds.lower, a, bounds.upper, b, bounds.status);
+    const PerformanceResult a = _interpolateMass(altitudeKey, bounds.lower, mass, trace);
+    const PerformanceResult b = _interpolateMass(altitudeKey, bounds.upper, mass, secondBranch(trace, bounds));
+    const PerformanceResult result = combine(isaDeviation, bounds.lower, a, bounds.upper, b, bounds.status);
+    record(trace, {TableAxis::isaDeviation, isaDeviation, altitudeKey},
+           deviations->sortedKeys(), bounds, a.entry, b.entry, result);
+    return result;
 }
 
-PerformanceResult AircraftPerformance::_interpolateMass(double altitudeKey, double deviationKey, double mass) const
+PerformanceResult AircraftPerformance::_interpolateMass(double altitudeKey, double deviationKey, double mass,
+                                                        TableTrace* trace) const
 {
     const DeviationLevel* deviations = table.find(altitudeKey);
     if (!deviations)
@@ -108,6 +165,9 @@ PerformanceResult AircraftPerformance::_interpolateMass(double altitudeKey, doub
     result.entry.roll = interpolateLinear(mass, bounds.lower, lower->roll, bounds.upper, upper->roll);
     result.entry.distance = interpolateLinear(mass, bounds.lower, lower->distance, bounds.upper, upper->distance);
     result.status = bounds.status;
+    record(trace,
+           {TableAxis::mass, mass, altitudeKey, deviationKey},
+           masses->sortedKeys(), bounds, *lower, *upper, result);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "about_dialog.h"
+#include "calculation_detail_dialog.h"
 #include "avelko_config.h"
 #include "desktop_services.h"
 #include "detached_task.h"
@@ -118,6 +119,15 @@ QCoro::Task<> PerformanceCalculator::_showAboutDialog()
     if (!self)
         co_return;
     auto* dialog = new AboutDialog(self, info);
+    dialog->open();
+}
+
+void PerformanceCalculator::_showCalculationDetail(ResultSection section)
+{
+    if (!resultView->isVisible() || !resultView->showsFigures())
+        return;
+    auto* dialog = new CalculationDetailDialog(topDialogOver(this), resultView->inputs(), section,
+                                               isLargeText() ? largeTextScale : 1.0);
     dialog->open();
 }
 

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -261,6 +262,11 @@ void PerformanceCalculator::buildWidgets()
     resultView = new PlaneResultView;
     bodyLayout->addWidget(resultView, 1);
     resultView->hide();
+    connect(resultView, &PlaneResultView::detailRequested, this, &PerformanceCalculator::_showCalculationDetail);
+    // The keyboard's way to the detail: the figures are not in the tab order of the screen.
+    auto* detailShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
+    connect(detailShortcut, &QShortcut::activated, this,
+            [this] { _showCalculationDetail(ResultSection::takeoff); });
 
     pages->addWidget(contentPage);
     pages->setCurrentWidget(loadingPage);

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "performance_calculator_state.h"
+#include "plane_result_view.h"
 
 class QLabel;
 class QPushButton;
@@ -73,6 +74,8 @@ public:
     void _showSettingsDialog();
     void _showDownloadDialog(std::function<void()> onDownloadFinished);
     QCoro::Task<> _showAboutDialog();
+    /// @brief Opens "Détail du calcul" on that section; nothing while no figure is shown.
+    void _showCalculationDetail(ResultSection section);
     /// @brief Opens an address in the browser; throws "Could not launch <url>" when refused.
     static QCoro::Task<> _launchURL(QString url);
     /// @brief Hands "Découvrez Avelko !" to the system's sharing (a new e-mail).

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -81,6 +82,9 @@ public:
         setObjectName(objectName);
         setAccessibleName(spokenName);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // The way into the detail of the calculation: discreet, the figure itself.
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("Détail du calcul (Ctrl+D)"));
     }
 
     QString text() const { return shown; }
@@ -140,6 +144,16 @@ protected:
             updateGeometry();
         QWidget::changeEvent(event);
     }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            emit clicked();
+        QWidget::mouseReleaseEvent(event);
+    }
+
+signals:
+    void clicked();
 
 private:
     static constexpr int padding = metrics::spacing;
@@ -283,6 +297,14 @@ void PlaneResultView::setInputs(const ResultInputs& inputs)
 
 const ResultInputs& PlaneResultView::inputs() const { return current; }
 
+bool PlaneResultView::showsFigures() const { return !body->isHidden(); }
+
+void PlaneResultView::connectDetail(ValueBox* box, Section section)
+{
+    const ResultSection asked = section == Section::takeoff ? ResultSection::takeoff : ResultSection::landing;
+    connect(box, &ValueBox::clicked, this, [this, asked] { emit detailRequested(asked); });
+}
+
 void PlaneResultView::changeEvent(QEvent* event)
 {
     QScrollArea::changeEvent(event);
@@ -310,6 +332,7 @@ void PlaneResultView::_buildResultRow(Section tint)
     auto* box = new ValueBox(takeoff ? QStringLiteral("resultTakeoffRoll") : QStringLiteral("resultLandingRoll"),
                              section + QStringLiteral(", roulement"));
     setFontStyle(box, true);
+    connectDetail(box, tint);
     (takeoff ? takeoffRoll : landingRoll) = box;
     row->addWidget(label, 1);
     row->addWidget(box, 2);
@@ -333,6 +356,8 @@ void PlaneResultView::_buildDualResultRow(Section tint)
                                section + QStringLiteral(", distance totale sans marge"));
     setFontStyle(withMargin, true);
     setFontStyle(plain, true);
+    connectDetail(withMargin, tint);
+    connectDetail(plain, tint);
     (takeoff ? takeoffDistanceWithMargin : landingDistanceWithMargin) = withMargin;
     (takeoff ? takeoffDistance : landingDistance) = plain;
     row->addWidget(label, 1);

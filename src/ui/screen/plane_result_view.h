@@ -31,6 +31,9 @@ struct ResultInputs {
     QString pilotLevel;
 };
 
+/// @brief The two sections of the results.
+enum class ResultSection { takeoff, landing };
+
 /// @brief Shows the corrected figures; recomputes on every setInputs(), never caches.
 /// Widgets are updated in place, so refreshing on each keystroke does not flicker or scroll.
 class PlaneResultView : public QScrollArea {
@@ -42,6 +45,12 @@ public:
     /// @brief Recomputes and redraws from these inputs.
     void setInputs(const ResultInputs& inputs);
     const ResultInputs& inputs() const;
+    /// @brief Whether figures are shown (complete inputs, data found).
+    bool showsFigures() const;
+
+signals:
+    /// @brief A figure of that section was clicked: the pilot asks how it was reached.
+    void detailRequested(avelko::ResultSection section);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -56,6 +65,8 @@ private:
     void _buildResultRow(Section tint);
     /// @brief Creates the "Distance Totale" row of a section: with and without margin.
     void _buildDualResultRow(Section tint);
+    /// @brief A click on the box asks for the detail of its section.
+    void connectDetail(ValueBox* box, Section section);
     /// @brief Shows the warning or note that fits, or the empty gap.
     void _buildStatusWarning(CalculationStatus status, bool outsideReferenceConditions);
     /// @brief Fills the notes card.

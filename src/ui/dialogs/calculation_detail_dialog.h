@@ -1,0 +1,79 @@
+#pragma once
+/// @file "Détail du calcul": how each figure of the result view was reached, step by step, and how
+/// the distances move with the temperature.
+
+#include <optional>
+#include <vector>
+
+#include "app_dialog.h"
+#include "plane_result_view.h"
+
+class QChartView;
+class QStackedWidget;
+class QTabBar;
+
+namespace avelko {
+
+/// @brief The distances over 15 m of one temperature, from the same computation as the screen's.
+struct TemperaturePoint {
+    double temperature = 0.0;
+    double takeoffDistance = 0.0;
+    double takeoffDistanceWithMargin = 0.0;
+    double landingDistance = 0.0;
+    double landingDistanceWithMargin = 0.0;
+    bool takeoffExtrapolated = false;
+    bool landingExtrapolated = false;
+};
+
+/// @brief Where a section's figures stop coming from the tables, found to a hundredth of a degree
+/// between two sampled temperatures; absent when the section never changes over the range.
+struct ExtrapolationEdges {
+    std::optional<double> below;  ///< extrapolated under this temperature
+    std::optional<double> above;  ///< extrapolated over this temperature
+    bool everywhere = false;      ///< extrapolated over the whole range
+};
+
+/// @brief The distances over [from, to] every step degrees, both ends included; inputs must be complete.
+std::vector<TemperaturePoint> sweepTemperature(const ResultInputs& inputs, double from, double to, double step);
+
+/// @brief Where take-off (landing = false) or landing figures become extrapolated over a sweep.
+ExtrapolationEdges extrapolationEdges(const ResultInputs& inputs, const std::vector<TemperaturePoint>& points,
+                                      bool landing);
+
+/// @brief The temperatures the chart spans: -20 to +45 °C, widened to hold the one entered.
+std::pair<double, double> chartTemperatureRange(double entered);
+
+/// @brief Three pages: the chain behind the take-off figures, the one behind the landing figures,
+/// and the chart of the distances against the temperature. Opened over the calculator screen; a
+/// click outside or Escape closes it. Deletes itself when closed.
+class CalculationDetailDialog : public AppDialog {
+    Q_OBJECT
+public:
+    enum class Page { takeoff, landing, chart };
+
+    /// @param inputs complete inputs, as the result view shows them
+    /// @param scale the text scale of the screen (large text)
+    CalculationDetailDialog(QWidget* parent, const ResultInputs& inputs, ResultSection section, double scale);
+
+    Page page() const;
+    void showPage(Page page);
+    QChartView* chartView() const { return chart; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildSectionPage(ResultSection section);
+    QWidget* buildChartPage();
+    void applyChartColors();
+
+    ResultInputs inputs;
+    double scale = 1.0;
+    QTabBar* tabs = nullptr;
+    QStackedWidget* pages = nullptr;
+    QChartView* chart = nullptr;
+    QWidget* legend = nullptr;
+    bool applyingColors = false;
+};
+
+}  // namespace avelko

@@ -163,6 +163,23 @@ QCoro::Task<HttpAnswer> httpGet(const QUrl& url, std::chrono::milliseconds noPro
     co_return answer;
 }
 
+/// windows-1252 by hand: Qt knows it only through ICU, which Windows builds do not have. The
+/// five bytes it leaves undefined stay the control codes of the same value, as browsers read them.
+QString decodeWindows1252(const QByteArray& bytes)
+{
+    static constexpr char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = QChar(byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : char16_t(byte));
+    }
+    return text;
+}
+
 /// Text of a body by the charset its Content-Type names; without one, JSON is UTF-8 and
 /// anything else Latin-1.
 QString decodeBody(const HttpAnswer& answer)
@@ -181,6 +198,10 @@ QString decodeBody(const HttpAnswer& answer)
     }
     if (charset.isEmpty())
         charset = mediaType == "application/json" ? "UTF-8" : "ISO-8859-1";
+
+    const QByteArray name = charset.toLower();
+    if (name == "windows-1252" || name == "cp1252" || name == "x-cp1252")
+        return decodeWindows1252(answer.body);
 
     QStringDecoder decoder(charset.constData());
     if (!decoder.isValid())

@@ -87,6 +87,7 @@ private slots:
     void downloadFailureIsShownAndStoresNothing();
     void bodyIsDecodedByCharset_data();
     void bodyIsDecodedByCharset();
+    void windows1252HasItsOwnCharacters();
     void twoDownloadsUseTwoAddresses();
     void concurrentDownloadsEachStoreAndReport();
     void networkFailureIsDescribedInFrench_data();
@@ -375,6 +376,20 @@ void CatalogueClientTest::bodyIsDecodedByCharset()
     awaitTask(client->_downloadAircraft(QStringLiteral("p.json")));
     QCOMPARE(shown, QStringList{QStringLiteral("Avion Pélican Ülm ajouté !")});
     QCOMPARE(storedNames(), QStringList{QStringLiteral("Pélican Ülm")});
+}
+
+// The bytes 0x80 to 0x9F are letters and signs in windows-1252, not Latin-1's control codes,
+// and decode the same with or without ICU (Windows builds have none).
+void CatalogueClientTest::windows1252HasItsOwnCharacters()
+{
+    const QByteArray contentType("application/json; charset=Windows-1252");
+    QByteArray file = definition(QStringLiteral("@@"));
+    file.replace("@@", "\x8c\x92uvre \x80 \xe9t\xe9 \x9f");
+    server->setResponse(filesPath + QStringLiteral("w.json"), LoopbackHttpServer::makeResponse(200, contentType, file));
+    const auto client = makeClient();
+
+    awaitTask(client->_downloadAircraft(QStringLiteral("w.json")));
+    QCOMPARE(storedNames(), QStringList{QStringLiteral("Œ’uvre € été Ÿ")});
 }
 
 void CatalogueClientTest::twoDownloadsUseTwoAddresses()

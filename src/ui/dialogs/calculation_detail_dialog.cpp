@@ -150,56 +150,7 @@ QString windText(double wind)
 // ---------------------------------------------------------------------------------------------
 // Layout of a section page
 
-enum class Tone { body, muted, heading, warning, result };
-
-class SectionPage : public QWidget {
-public:
-    SectionPage(double scale) : scale(scale)
-    {
-        layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, metrics::spacing, 0);
-        layout->setSpacing(4);
-    }
-
-    void heading(const QString& text)
-    {
-        layout->addSpacing(metrics::spacing);
-        add(text, Tone::heading);
-    }
-
-    QLabel* add(const QString& text, Tone tone, const QString& objectName = QString())
-    {
-        QLabel* label = plainLabel(objectName, text);
-        label->setWordWrap(true);
-        QFont font = scaledFont(tone == Tone::muted ? textSize::caption : textSize::body, scale);
-        font.setBold(tone == Tone::heading || tone == Tone::result);
-        label->setFont(font);
-        label->setProperty("tone", static_cast<int>(tone));
-        layout->addWidget(label);
-        return label;
-    }
-
-    void addWidget(QWidget* widget, int stretch) { layout->addWidget(widget, stretch); }
-    void finish() { layout->addStretch(1); }
-
-    void applyColors()
-    {
-        const ThemeColors& c = currentColors();
-        for (QLabel* label : findChildren<QLabel*>()) {
-            switch (static_cast<Tone>(label->property("tone").toInt())) {
-            case Tone::body: setTextColor(label, c.onSurface); break;
-            case Tone::muted: setTextColor(label, c.mutedText); break;
-            case Tone::heading: setTextColor(label, c.figureText); break;
-            case Tone::warning: setTextColor(label, c.warningRed); break;
-            case Tone::result: setTextColor(label, c.marginText); break;
-            }
-        }
-    }
-
-private:
-    QVBoxLayout* layout = nullptr;
-    double scale = 1.0;
-};
+using Tone = DetailText::Tone;
 
 Tone toneOf(CalculationStatus status) { return status == CalculationStatus::extrapolated ? Tone::warning : Tone::body; }
 
@@ -286,6 +237,116 @@ std::pair<double, double> chartTemperatureRange(double entered)
 }
 
 // ---------------------------------------------------------------------------------------------
+// DetailText
+
+DetailText::DetailText(double scale, QWidget* parent)
+    : QWidget(parent), body(scaledFont(textSize::body, scale)), bold(body), caption(scaledFont(textSize::caption, scale))
+{
+    bold.setBold(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+void DetailText::add(const QString& text, Tone tone, const QString& role)
+{
+    all.push_back({text, tone, role, false});
+    laidWidth = -1;
+    layouts.clear();
+    // Screen readers read the page as a whole.
+    setAccessibleDescription(accessibleDescription().isEmpty() ? text : accessibleDescription() + u'\n' + text);
+    updateGeometry();
+}
+
+void DetailText::heading(const QString& text)
+{
+    add(text, Tone::heading);
+    all.back().gapBefore = true;
+}
+
+QStringList DetailText::texts(const QString& role) const
+{
+    QStringList found;
+    for (const Line& line : all)
+        if (line.role == role)
+            found << line.text;
+    return found;
+}
+
+void DetailText::layOut(int width) const
+{
+    if (width == laidWidth)
+        return;
+    laidWidth = width;
+    // Shaped once; a new width only breaks the lines again.
+    if (layouts.size() != all.size()) {
+        layouts.clear();
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (const Line& line : all) {
+            const QFont& font = line.tone == Tone::muted                                 ? caption
+                                : line.tone == Tone::heading || line.tone == Tone::result ? bold
+                                                                                        : body;
+            auto layout = std::make_unique<QTextLayout>(line.text, font);
+            layout->setTextOption(option);
+            layout->setCacheEnabled(true);
+            layouts.push_back(std::move(layout));
+        }
+    }
+    qreal y = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i > 0)
+            y += all[i].gapBefore ? metrics::spacing + 4 : 4;
+        QTextLayout& layout = *layouts[i];
+        layout.beginLayout();
+        for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+            row.setLineWidth(width);
+            row.setPosition(QPointF(0, y));
+            y += row.height();
+        }
+        layout.endLayout();
+    }
+    laidHeight = static_cast<int>(std::ceil(y));
+}
+
+int DetailText::heightForWidth(int width) const
+{
+    layOut(width);
+    return laidHeight;
+}
+
+// Heights come from heightForWidth; the hints avoid laying the text out for widths never shown.
+QSize DetailText::sizeHint() const
+{
+    const int wide = laidWidth > 0 ? laidWidth : std::max(width(), 200);
+    return {wide, heightForWidth(wide)};
+}
+
+QSize DetailText::minimumSizeHint() const { return {100, 0}; }
+
+void DetailText::paintEvent(QPaintEvent*)
+{
+    layOut(width());
+    const ThemeColors& c = currentColors();
+    QPainter painter(this);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        switch (all[i].tone) {
+        case Tone::body: painter.setPen(c.onSurface); break;
+        case Tone::muted: painter.setPen(c.mutedText); break;
+        case Tone::heading: painter.setPen(c.figureText); break;
+        case Tone::warning: painter.setPen(c.warningRed); break;
+        case Tone::result: painter.setPen(c.marginText); break;
+        }
+        layouts[i]->draw(&painter, QPointF(0, 0));
+    }
+}
+
+void DetailText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
 // CalculationDetailDialog
 
 CalculationDetailDialog::CalculationDetailDialog(QWidget* parent, const ResultInputs& inputs, ResultSection section,
@@ -303,11 +364,18 @@ CalculationDetailDialog::CalculationDetailDialog(QWidget* parent, const ResultIn
     tabs->setDrawBase(false);
     tabs->setFont(scaledFont(textSize::body, scale));
 
+    // A page is built when first shown: the dialog opens at the cost of the page asked for.
     pages = new QStackedWidget;
-    pages->addWidget(buildSectionPage(ResultSection::takeoff));
-    pages->addWidget(buildSectionPage(ResultSection::landing));
-    pages->addWidget(buildChartPage());
-    connect(tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
+    for (int i = 0; i < 3; ++i) {
+        auto* holder = new QWidget;
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        pages->addWidget(holder);
+    }
+    connect(tabs, &QTabBar::currentChanged, this, [this](int index) {
+        buildPage(index);
+        pages->setCurrentIndex(index);
+    });
     // Pages turn from the keyboard as in any tabbed window.
     const auto turn = [this](int by) { tabs->setCurrentIndex((tabs->currentIndex() + by + tabs->count()) % tabs->count()); };
     for (const QKeySequence& next : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
@@ -330,6 +398,18 @@ CalculationDetailDialog::CalculationDetailDialog(QWidget* parent, const ResultIn
     resize(std::min(room.width(), 560), std::min(room.height(), 680));
 
     showPage(section == ResultSection::takeoff ? Page::takeoff : Page::landing);
+    buildPage(tabs->currentIndex());
+}
+
+void CalculationDetailDialog::buildPage(int index)
+{
+    QLayout* holder = pages->widget(index)->layout();
+    if (holder->count() > 0)
+        return;
+    const auto page = static_cast<Page>(index);
+    holder->addWidget(page == Page::chart      ? buildChartPage()
+                      : page == Page::landing ? buildSectionPage(ResultSection::landing)
+                                              : buildSectionPage(ResultSection::takeoff));
     applyChartColors();
 }
 
@@ -343,7 +423,7 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
     const CalculationDetail detail = explain(inputs, *inputs.temperature);
     const SectionDetail& s = landing ? detail.landing : detail.takeoff;
 
-    auto* page = new SectionPage(scale);
+    auto* page = new DetailText(scale);
     page->setObjectName(landing ? QStringLiteral("landingDetail") : QStringLiteral("takeoffDetail"));
 
     // The case and the table that answers it.
@@ -415,15 +495,20 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
     if (s.status == CalculationStatus::extrapolated)
         page->add(QStringLiteral("Les lignes en rouge sont extrapolées : hors des tables du constructeur."),
                   Tone::warning, QStringLiteral("detailExtrapolationNote"));
-    page->finish();
 
+    // In a box of its own, whose layout gives the scroll area the page's height for its width.
+    auto* box = new QWidget;
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, metrics::spacing, 0);
+    boxLayout->addWidget(page);
+    boxLayout->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
+    scroll->setWidget(box);
     scroll->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
+    box->setAutoFillBackground(false);
     return scroll;
 }
 
@@ -475,34 +560,40 @@ QWidget* CalculationDetailDialog::buildChartPage()
         {QStringLiteral("Atterrissage"), &TemperaturePoint::landingDistance, &TemperaturePoint::landingExtrapolated,
          true, false},
     };
+    // Points are given to a series before it joins the chart: one added to a shown series
+    // recomputes the chart's geometry each time.
+    const auto addSeries = [&](QXYSeries* series) {
+        plot->addSeries(series);
+        series->attachAxis(xAxis);
+        series->attachAxis(yAxis);
+    };
     for (const Curve& curve : curves) {
         // One series per stretch: a stretch from the tables is drawn plain, an extrapolated one dotted.
         // Neighbouring stretches share their boundary point so the curve stays whole.
-        QLineSeries* series = nullptr;
-        bool stretchExtrapolated = false;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const TemperaturePoint& p = points[i];
-            const bool extrapolated = p.*(curve.extrapolated);
-            if (!series || extrapolated != stretchExtrapolated) {
-                QLineSeries* previous = series;
-                series = new QLineSeries;
-                series->setObjectName(QStringLiteral("%1%2%3")
-                                          .arg(curve.landing ? QStringLiteral("landing") : QStringLiteral("takeoff"))
-                                          .arg(curve.margin ? QStringLiteral("WithMargin") : QString())
-                                          .arg(extrapolated ? QStringLiteral("Extrapolated") : QString()));
-                series->setProperty("curveLanding", curve.landing);
-                series->setProperty("curveMargin", curve.margin);
-                series->setProperty("curveExtrapolated", extrapolated);
-                series->setName(curve.name);
-                if (previous)
-                    series->append(points[i - 1].temperature, points[i - 1].*(curve.value));
-                plot->addSeries(series);
-                series->attachAxis(xAxis);
-                series->attachAxis(yAxis);
-                stretchExtrapolated = extrapolated;
+        std::size_t first = 0;
+        while (first < points.size()) {
+            const bool extrapolated = points[first].*(curve.extrapolated);
+            std::size_t end = first;
+            while (end < points.size() && points[end].*(curve.extrapolated) == extrapolated)
+                ++end;
+            QList<QPointF> stretch;
+            stretch.reserve(static_cast<qsizetype>(end - first) + 1);
+            for (std::size_t i = first > 0 ? first - 1 : 0; i < end; ++i) {
+                stretch.append(QPointF(points[i].temperature, points[i].*(curve.value)));
+                highest = std::max(highest, points[i].*(curve.value));
             }
-            series->append(p.temperature, p.*(curve.value));
-            highest = std::max(highest, p.*(curve.value));
+            auto* series = new QLineSeries;
+            series->setObjectName(QStringLiteral("%1%2%3")
+                                      .arg(curve.landing ? QStringLiteral("landing") : QStringLiteral("takeoff"))
+                                      .arg(curve.margin ? QStringLiteral("WithMargin") : QString())
+                                      .arg(extrapolated ? QStringLiteral("Extrapolated") : QString()));
+            series->setProperty("curveLanding", curve.landing);
+            series->setProperty("curveMargin", curve.margin);
+            series->setProperty("curveExtrapolated", extrapolated);
+            series->setName(curve.name);
+            series->append(stretch);
+            addSeries(series);
+            first = end;
         }
     }
 
@@ -523,11 +614,8 @@ QWidget* CalculationDetailDialog::buildChartPage()
     for (const double value : {now.figures.takeoffDistanceWithMargin, now.figures.takeoffDistance,
                                now.figures.landingDistanceWithMargin, now.figures.landingDistance})
         marker->append(entered, value);
-    for (QXYSeries* series : {static_cast<QXYSeries*>(line), static_cast<QXYSeries*>(marker)}) {
-        plot->addSeries(series);
-        series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
-    }
+    addSeries(line);
+    addSeries(marker);
 
     chart = new QChartView(plot);
     chart->setObjectName(QStringLiteral("temperatureChart"));
@@ -564,10 +652,15 @@ QWidget* CalculationDetailDialog::buildChartPage()
                           QStringLiteral(", piste ") + inputs.runwaySurface + QStringLiteral(", ") +
                           inputs.runwayCondition + QStringLiteral(".");
 
-    auto* page = new SectionPage(scale);
+    auto* page = new QWidget;
     page->setObjectName(QStringLiteral("chartPage"));
-    page->add(intro, Tone::muted);
-    page->addWidget(chart, 1);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, metrics::spacing, 0);
+    pageLayout->setSpacing(4);
+    auto* introText = new DetailText(scale);
+    introText->add(intro, Tone::muted);
+    pageLayout->addWidget(introText);
+    pageLayout->addWidget(chart, 1);
     legend = new QWidget;
     auto* legendLayout = new QGridLayout(legend);
     legendLayout->setContentsMargins(0, 0, 0, 0);
@@ -581,7 +674,6 @@ QWidget* CalculationDetailDialog::buildChartPage()
         swatch->setProperty("curveMargin", i < 2);
         QLabel* name = plainLabel(QString(), legendNames[i]);
         name->setFont(scaledFont(textSize::caption, scale));
-        name->setProperty("tone", static_cast<int>(Tone::body));
         legendLayout->addWidget(swatch, i / 2, (i % 2) * 2);
         legendLayout->addWidget(name, i / 2, (i % 2) * 2 + 1);
     }
@@ -590,16 +682,18 @@ QWidget* CalculationDetailDialog::buildChartPage()
     QLabel* enteredName = plainLabel(QStringLiteral("chartEnteredTemperature"),
                                      plain(entered) + QStringLiteral(" °C : la température saisie"));
     enteredName->setFont(scaledFont(textSize::caption, scale));
-    enteredName->setProperty("tone", static_cast<int>(Tone::body));
     legendLayout->addWidget(enteredSwatch, 2, 0);
     legendLayout->addWidget(enteredName, 2, 1, 1, 3);
     legendLayout->setColumnStretch(1, 1);
     legendLayout->setColumnStretch(3, 1);
-    page->addWidget(legend, 0);
+    pageLayout->addWidget(legend);
+    auto* noteText = new DetailText(scale);
+    noteText->setObjectName(QStringLiteral("chartNote"));
     if (note.isEmpty())
-        page->add(QStringLiteral("Toute la plage vient des tables."), Tone::muted, QStringLiteral("chartNote"));
+        noteText->add(QStringLiteral("Toute la plage vient des tables."), Tone::muted);
     else
-        page->add(note.trimmed(), Tone::warning, QStringLiteral("chartNote"));
+        noteText->add(note.trimmed(), Tone::warning);
+    pageLayout->addWidget(noteText);
     return page;
 }
 
@@ -609,15 +703,6 @@ void CalculationDetailDialog::applyChartColors()
         return;
     applyingColors = true;
     const ThemeColors& c = currentColors();
-    for (int i = 0; i < pages->count(); ++i) {
-        QWidget* page = pages->widget(i);
-        auto* section = dynamic_cast<SectionPage*>(page);
-        if (!section)
-            if (auto* scroll = qobject_cast<QScrollArea*>(page))
-                section = dynamic_cast<SectionPage*>(scroll->widget());
-        if (section)
-            section->applyColors();
-    }
     if (chart) {
         QChart* plot = chart->chart();
         plot->setBackgroundBrush(c.surface);
@@ -641,8 +726,10 @@ void CalculationDetailDialog::applyChartColors()
         };
         const qreal dpr = devicePixelRatioF();
         for (QLabel* swatch : legend->findChildren<QLabel*>()) {
-            if (!swatch->property("curveMargin").isValid() && !swatch->property("curveEntered").isValid())
+            if (!swatch->property("curveMargin").isValid() && !swatch->property("curveEntered").isValid()) {
+                setTextColor(swatch, c.onSurface);
                 continue;
+            }
             QPixmap picture(QSize(28, 12) * dpr);
             picture.setDevicePixelRatio(dpr);
             picture.fill(Qt::transparent);

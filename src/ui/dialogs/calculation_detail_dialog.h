@@ -2,8 +2,12 @@
 /// @file "Détail du calcul": how each figure of the result view was reached, step by step, and how
 /// the distances move with the temperature.
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include <QFont>
+#include <QTextLayout>
 
 #include "app_dialog.h"
 #include "plane_result_view.h"
@@ -43,6 +47,49 @@ ExtrapolationEdges extrapolationEdges(const ResultInputs& inputs, const std::vec
 /// @brief The temperatures the chart spans: -20 to +45 °C, widened to hold the one entered.
 std::pair<double, double> chartTemperatureRange(double entered);
 
+/// @brief Lines of text in tones, wrapped to the width given and painted in the theme's colours;
+/// one widget for a whole page, laid out once per width. Each line may carry a role, by which
+/// the lines are found again.
+class DetailText : public QWidget {
+    Q_OBJECT
+public:
+    enum class Tone { body, muted, heading, warning, result };
+    struct Line {
+        QString text;
+        Tone tone = Tone::body;
+        QString role;
+        bool gapBefore = false;
+    };
+
+    explicit DetailText(double scale, QWidget* parent = nullptr);
+
+    void add(const QString& text, Tone tone, const QString& role = QString());
+    /// @brief A heading after a gap.
+    void heading(const QString& text);
+
+    const std::vector<Line>& lines() const { return all; }
+    /// @brief The texts of the lines of a role, in order.
+    QStringList texts(const QString& role) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void layOut(int width) const;
+
+    std::vector<Line> all;
+    QFont body, bold, caption;
+    mutable std::vector<std::unique_ptr<QTextLayout>> layouts;
+    mutable int laidWidth = -1;
+    mutable int laidHeight = 0;
+};
+
 /// @brief Three pages: the chain behind the take-off figures, the one behind the landing figures,
 /// and the chart of the distances against the temperature. Opened over the calculator screen; a
 /// click outside or Escape closes it. Deletes itself when closed.
@@ -57,12 +104,14 @@ public:
 
     Page page() const;
     void showPage(Page page);
+    /// @brief Null until the chart page has been shown.
     QChartView* chartView() const { return chart; }
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildPage(int index);
     QWidget* buildSectionPage(ResultSection section);
     QWidget* buildChartPage();
     void applyChartColors();

@@ -1,0 +1,112 @@
+// Opening "Détail du calcul" over a shown window until it is painted, against opening the about
+// dialog the same way in the same run. The about dialog must run first.
+//
+//   BM_OpenAboutDialog         the floor: one block of text and a button
+//   BM_OpenDetail/0            the detail on its take-off page (a click on a take-off figure)
+//   BM_OpenDetail/1            the detail on its chart page: the temperature sweep and the chart
+// Each reports the median of its openings (median_ms); the detail also as a multiple of the
+// about dialog (x_about).
+
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include "about_dialog.h"
+#include "calculation_detail_dialog.h"
+#include "performance_logic.h"
+#include "stopwatch.h"
+
+using namespace avelko;
+
+namespace {
+
+using Stopwatch = avelko::bench::Stopwatch<std::milli>;
+double aboutMedianMs = 0;
+
+// Three altitudes, three deviations, two masses: the chart meets extrapolation on both sides.
+Json fixtureDocument()
+{
+    return Json::parse(R"({
+      "name": "Banc",
+      "defaultMass": 900,
+      "takeoffTable": {
+        "0":    {"-10": {"800": {"roll": 190, "distance": 370}, "900": {"roll": 210, "distance": 390}},
+                 "0":   {"800": {"roll": 200, "distance": 380}, "900": {"roll": 220, "distance": 400}},
+                 "10":  {"800": {"roll": 210, "distance": 395}, "900": {"roll": 230, "distance": 420}}},
+        "4000": {"-10": {"800": {"roll": 260, "distance": 480}, "900": {"roll": 290, "distance": 520}},
+                 "0":   {"800": {"roll": 280, "distance": 510}, "900": {"roll": 310, "distance": 550}},
+                 "10":  {"800": {"roll": 300, "distance": 540}, "900": {"roll": 330, "distance": 580}}}},
+      "landing": {
+        "0":    {"0": {"800": {"roll": 140, "distance": 330}, "900": {"roll": 150, "distance": 350}}},
+        "4000": {"0": {"800": {"roll": 170, "distance": 390}, "900": {"roll": 180, "distance": 410}}}}
+    })");
+}
+
+struct Window {
+    QWidget widget;
+    Window()
+    {
+        widget.resize(450, 800);
+        widget.show();
+        if (!QTest::qWaitForWindowExposed(&widget))
+            qFatal("the window was never exposed");
+    }
+};
+
+// Shown, laid out and painted once, then closed and deleted before the next opening.
+template <typename MakeDialog>
+void timeOpenings(benchmark::State& state, Stopwatch& watch, MakeDialog make)
+{
+    for (auto _ : state) {
+        watch.start();
+        QPointer<AppDialog> dialog = make();
+        dialog->show();
+        // The platform's expose event brings the first paint.
+        QCoreApplication::processEvents();
+        watch.stop();
+        state.PauseTiming();
+        delete dialog.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+void BM_OpenAboutDialog(benchmark::State& state)
+{
+    Window window;
+    const ApplicationInfo info{QStringLiteral("Avelko"), QStringLiteral("1.0.0")};
+    Stopwatch watch;
+    timeOpenings(state, watch, [&] { return new AboutDialog(&window.widget, info); });
+    aboutMedianMs = watch.median();
+    state.counters["median_ms"] = aboutMedianMs;
+}
+
+void BM_OpenDetail(benchmark::State& state)
+{
+    Window window;
+    const std::shared_ptr<const Aircraft> aircraft = Aircraft::fromJson(fixtureDocument());
+    const ResultInputs inputs{QString::fromStdString(aircraft->name), aircraft, 1500.0, 25.0, 880.0, 5.0,
+                              QStringLiteral("Herbe"), QStringLiteral("Mouillée"), QStringLiteral("Expérimenté")};
+    const bool onChart = state.range(0) == 1;
+    Stopwatch watch;
+    timeOpenings(state, watch, [&] {
+        auto* dialog = new CalculationDetailDialog(&window.widget, inputs, ResultSection::takeoff, 1.0);
+        if (onChart)
+            dialog->showPage(CalculationDetailDialog::Page::chart);
+        return dialog;
+    });
+    const double median = watch.median();
+    state.counters["median_ms"] = median;
+    if (aboutMedianMs > 0)
+        state.counters["x_about"] = median / aboutMedianMs;
+    state.SetLabel(onChart ? "chart page" : "take-off page");
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenAboutDialog)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OpenDetail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -1,0 +1,235 @@
+// "Détail du calcul": opened from a figure or the keyboard, closed by every way out of a dialog,
+// showing the screen's own figures, and a chart that marks the temperature typed.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtTest>
+
+#include "calculation_detail_dialog.h"
+#include "reference_aircraft.h"
+#include "screen_driver.h"
+#include "test_dialogs_fixture.h"
+
+using namespace avelko;
+using namespace avelko::testing;
+
+namespace {
+
+using Page = CalculationDetailDialog::Page;
+
+QString boxText(const QWidget* screen, const char* name)
+{
+    return screen->findChild<QWidget*>(QString::fromLatin1(name))->property("text").toString();
+}
+
+}  // namespace
+
+class CalculationDetailTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        window.prepare();
+        Json definition = referenceAircraft("Robin Essai");
+        definition["defaultMass"] = 900;
+        storeAircraft(definition);
+        QVERIFY(window.start());
+        QApplication::setActiveWindow(window.app.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.app.get()));
+        // Between the keys on every axis, with some headwind.
+        type("altitudeField", QStringLiteral("1000"));
+        type("temperatureField", QStringLiteral("18"));
+        type("massField", QStringLiteral("850"));
+        type("windField", QStringLiteral("5"));
+    }
+
+    void cleanup() { window.finish(); }
+
+    void aClickOnAFigureOpensItsSection_data()
+    {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<Page>("page");
+        QTest::newRow("take-off roll") << "resultTakeoffRoll" << Page::takeoff;
+        QTest::newRow("take-off with margin") << "resultTakeoffDistanceWithMargin" << Page::takeoff;
+        QTest::newRow("take-off distance") << "resultTakeoffDistance" << Page::takeoff;
+        QTest::newRow("landing roll") << "resultLandingRoll" << Page::landing;
+        QTest::newRow("landing with margin") << "resultLandingDistanceWithMargin" << Page::landing;
+        QTest::newRow("landing distance") << "resultLandingDistance" << Page::landing;
+    }
+
+    void aClickOnAFigureOpensItsSection()
+    {
+        QFETCH(QString, figure);
+        QFETCH(Page, page);
+        auto* box = window.screen->findChild<QWidget*>(figure);
+        QVERIFY(box && box->isVisible());
+        QTest::mouseClick(box, Qt::LeftButton);
+        auto* dialog = window.shownDialog<CalculationDetailDialog>(QStringLiteral("calculationDetailDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(WindowFixture::shownTitle(dialog), QStringLiteral("Détail du calcul"));
+        QCOMPARE(dialog->page(), page);
+    }
+
+    // The chain ends on the figures the screen shows, for both sections.
+    void theDetailEndsOnTheScreensFigures()
+    {
+        type("massField", QStringLiteral("950"));
+        const QString takeoff = boxText(window.screen, "resultTakeoffDistanceWithMargin");
+        const QString landing = boxText(window.screen, "resultLandingRoll");
+        QVERIFY(!takeoff.isEmpty() && !landing.isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        auto* dialog = window.shownDialog<CalculationDetailDialog>(QStringLiteral("calculationDetailDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->page(), Page::takeoff);
+        const auto results = [dialog](const char* page) {
+            return dialog->findChild<DetailText*>(QString::fromLatin1(page))->texts(QStringLiteral("detailResult"));
+        };
+        QVERIFY2(results("takeoffDetail").value(2).endsWith(QStringLiteral("→ ") + takeoff),
+                 qPrintable(results("takeoffDetail").join(u'|')));
+        dialog->showPage(Page::landing);
+        QVERIFY2(results("landingDetail").value(0).endsWith(QStringLiteral("→ ") + landing),
+                 qPrintable(results("landingDetail").join(u'|')));
+        // The masses lie beyond the table: the steps that say so are marked.
+        const auto& lines = dialog->findChild<DetailText*>(QStringLiteral("takeoffDetail"))->lines();
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const DetailText::Line& line) {
+            return line.role == QLatin1String("detailStep") && line.tone == DetailText::Tone::warning;
+        }));
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const DetailText::Line& line) {
+            return line.role == QLatin1String("detailExtrapolationNote") && line.tone == DetailText::Tone::warning;
+        }));
+    }
+
+    void everyWayOutCloses_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("click outside") << "outside";
+        QTest::newRow("Fermer") << "button";
+    }
+
+    void everyWayOutCloses()
+    {
+        QFETCH(QString, way);
+        QTest::mouseClick(window.screen->findChild<QWidget*>(QStringLiteral("resultLandingDistance")), Qt::LeftButton);
+        QPointer<QDialog> dialog = window.shownDialog(QStringLiteral("calculationDetailDialog"));
+        QVERIFY(dialog);
+        const QString before = boxText(window.screen, "resultLandingDistance");
+        if (way == QLatin1String("escape")) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else if (way == QLatin1String("outside")) {
+            QWidget* behind = window.app->window();
+            // The dialog leaves a margin of the dimmed window around it.
+            QTest::mouseClick(behind->windowHandle(), Qt::LeftButton, {}, QPoint(4, behind->height() - 4));
+        } else {
+            QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("closeButton")), Qt::LeftButton);
+        }
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(boxText(window.screen, "resultLandingDistance"), before);
+    }
+
+    void theChartMarksTheTemperatureTyped_data()
+    {
+        QTest::addColumn<QString>("temperature");
+        QTest::newRow("inside the range") << "18";
+        QTest::newRow("below it") << "-33";
+        QTest::newRow("top of the range") << "45";
+    }
+
+    void theChartMarksTheTemperatureTyped()
+    {
+        QFETCH(QString, temperature);
+        type("temperatureField", temperature);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        auto* dialog = window.shownDialog<CalculationDetailDialog>(QStringLiteral("calculationDetailDialog"));
+        QVERIFY(dialog);
+        dialog->showPage(Page::chart);
+        QChartView* chart = dialog->chartView();
+        QTRY_VERIFY(chart->isVisible());
+        auto* marker = chart->chart()->findChild<QScatterSeries*>(QStringLiteral("currentTemperatureMarker"));
+        if (!marker)
+            for (QAbstractSeries* series : chart->chart()->series())
+                if (series->objectName() == QLatin1String("currentTemperatureMarker"))
+                    marker = qobject_cast<QScatterSeries*>(series);
+        QVERIFY(marker);
+        const double typed = temperature.toDouble();
+        QCOMPARE(marker->count(), 4);
+        for (const QPointF& point : marker->points())
+            QCOMPARE(point.x(), typed);
+        // The marker stands on the curve of the distance with margin, at the screen's figure.
+        const double withMargin = marker->at(0).y();
+        QCOMPARE(QString::number(std::ceil(withMargin)) + QStringLiteral(" m*"),
+                 boxText(window.screen, "resultTakeoffDistanceWithMargin"));
+        // The axis spans the temperature typed.
+        const auto [from, to] = chartTemperatureRange(typed);
+        QVERIFY(from <= typed && typed <= to);
+    }
+
+    void extrapolationEdgesFollowTheTable_data()
+    {
+        QTest::addColumn<double>("altitude");
+        QTest::addColumn<double>("mass");
+        QTest::addColumn<double>("below");  // NaN: none
+        QTest::addColumn<double>("above");
+        QTest::addColumn<bool>("everywhere");
+        // ISA deviations 0 to 10: 15 to 25 °C at 0 ft, 11 to 21 °C at 2000 ft.
+        QTest::newRow("0 ft") << 0.0 << 850.0 << 15.0 << 25.0 << false;
+        QTest::newRow("2000 ft") << 2000.0 << 850.0 << 11.0 << 21.0 << false;
+        QTest::newRow("mass beyond the table") << 0.0 << 950.0 << qQNaN() << qQNaN() << true;
+    }
+
+    void extrapolationEdgesFollowTheTable()
+    {
+        QFETCH(double, altitude);
+        QFETCH(double, mass);
+        QFETCH(double, below);
+        QFETCH(double, above);
+        QFETCH(bool, everywhere);
+        ResultInputs inputs{QStringLiteral("Robin Essai"),
+                            std::shared_ptr<const Aircraft>(Aircraft::fromJson(referenceAircraft("Robin Essai"))),
+                            altitude,
+                            15.0,
+                            mass,
+                            0.0,
+                            QStringLiteral("Dur"),
+                            QStringLiteral("Sèche"),
+                            QStringLiteral("Expérimenté")};
+        const std::vector<TemperaturePoint> points = sweepTemperature(inputs, -20, 45, 0.5);
+        QCOMPARE(points.size(), 131u);
+        QCOMPARE(points.front().temperature, -20.0);
+        QCOMPARE(points.back().temperature, 45.0);
+        const ExtrapolationEdges edges = extrapolationEdges(inputs, points, false);
+        QCOMPARE(edges.everywhere, everywhere);
+        QCOMPARE(edges.below.has_value(), !qIsNaN(below));
+        QCOMPARE(edges.above.has_value(), !qIsNaN(above));
+        if (edges.below)
+            QVERIFY2(qAbs(*edges.below - below) < 0.01, qPrintable(QString::number(*edges.below)));
+        if (edges.above)
+            QVERIFY2(qAbs(*edges.above - above) < 0.01, qPrintable(QString::number(*edges.above)));
+    }
+
+    void nothingOpensWithoutFigures()
+    {
+        type("windField", QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        QTest::qWait(50);
+        QVERIFY(window.shownDialogs().isEmpty());
+    }
+
+private:
+    void type(const char* field, const QString& text)
+    {
+        typeInto(window.screen->findChild<QLineEdit*>(QString::fromLatin1(field)), text);
+    }
+
+    WindowFixture window;
+};
+
+QTEST_MAIN(CalculationDetailTest)
+#include "test_calculation_detail.moc"

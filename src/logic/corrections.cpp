@@ -120,4 +120,16 @@ CalculationDetail explainCorrectedPerformance(const Aircraft& aircraft, std::str
     return detail;
 }
 
+
+std::optional<RunwayMargin> runwayMargin(double distanceWithMargin, double runwayLength)
+{
+    if (!std::isfinite(distanceWithMargin) || !std::isfinite(runwayLength))
+        return std::nullopt;
+    // The figure the pilot reads, not the one before rounding: the two lines must agree.
+    const double left = runwayLength - roundUpToWholeMetre(distanceWithMargin);
+    if (left >= 0)
+        return RunwayMargin{true, left == 0.0 ? 0.0 : left};
+    return RunwayMargin{false, -left};
+}
+
 }  // namespace avelko

@@ -388,4 +388,36 @@ CalculationDetail explainCorrectedPerformance(const Aircraft& aircraft, std::str
                                               std::string_view runwaySurface, std::string_view runwayCondition,
                                               std::string_view pilotLevel);
 
+/// @brief What a runway leaves beyond a distance with margin, in whole metres.
+struct RunwayMargin {
+    bool fits = true;     ///< the distance with margin is no longer than the runway
+    double metres = 0.0;  ///< what is left when it fits, what is missing otherwise (never negative)
+    bool operator==(const RunwayMargin&) const = default;
+};
+
+/// @brief The runway left over a distance with margin, compared as the screen shows that
+/// distance (rounded up to the whole metre); absent when either figure is not finite.
+std::optional<RunwayMargin> runwayMargin(double distanceWithMargin, double runwayLength);
+
+/// @brief The kinds of anomaly the check of a definition's tables looks for.
+enum class FindingKind {
+    fallsAsKeyRises,       ///< a roll or distance falls between neighbouring keys where one key rises
+    rollBeyondDistance,    ///< a ground roll longer than its total distance
+    notPositive,           ///< a roll or distance of zero or less
+    massOutsideTables,     ///< a mass bound or the default mass outside the masses a table holds
+    grassShorterThanHard,  ///< a grass figure shorter than the hard-runway one at the same keys
+};
+
+/// @brief One anomaly: its kind, the table it concerns (as the file names it) and a French
+/// sentence that names the table and the keys.
+struct DefinitionFinding {
+    FindingKind kind = FindingKind::fallsAsKeyRises;
+    std::string table;
+    std::string text;
+};
+
+/// @brief What looks wrong in the tables of a definition that was read without error. The
+/// definition stays usable: this only lists, in table order, what its author should look at.
+std::vector<DefinitionFinding> checkDefinition(const Aircraft& aircraft);
+
 }  // namespace avelko

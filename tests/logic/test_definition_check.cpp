@@ -1,0 +1,261 @@
+#include "definition_builder.h"
+#include "performance_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace avelko {
+namespace {
+
+using fixtures::DefinitionBuilder;
+
+// --- Runway margin ---------------------------------------------------------------------------
+
+struct RunwayCase {
+    const char* name;
+    double distanceWithMargin;
+    double runway;
+    std::optional<RunwayMargin> expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const RunwayCase& c) { return out << c.name; }
+
+class RunwayMargins : public testing::TestWithParam<RunwayCase> {};
+
+TEST_P(RunwayMargins, compareTheFigureAsShown)
+{
+    const RunwayCase& c = GetParam();
+    EXPECT_EQ(runwayMargin(c.distanceWithMargin, c.runway), c.expected);
+}
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunwayMargins,
+    testing::Values(RunwayCase{"fits", 611.2, 1000, RunwayMargin{true, 388}},
+                    RunwayCase{"exactly fits", 480, 480, RunwayMargin{true, 0}},
+                    // Shown as 441 m*: a runway of 441 m is just enough, one of 440 m is 1 m short.
+                    RunwayCase{"exactly fits once rounded up", 440.00000000000006, 441, RunwayMargin{true, 0}},
+                    RunwayCase{"too short by 1 m", 440.00000000000006, 440, RunwayMargin{false, 1}},
+                    RunwayCase{"too short", 1111.5, 1000, RunwayMargin{false, 112}},
+                    RunwayCase{"no runway at all", 0.4, 0, RunwayMargin{false, 1}},
+                    RunwayCase{"no figure", nan, 1000, std::nullopt},
+                    RunwayCase{"an endless figure", inf, 1000, std::nullopt}),
+    [](const testing::TestParamInfo<RunwayCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (c == ' ')
+                c = '_';
+        return name;
+    });
+
+TEST(RunwayMargin, followsThePilotsMargin)
+{
+    // 400 m take-off and 395 m landing over 15 m: with 20 % 480 and 474, with 40 % 560 and 553.
+    const auto aircraft = Aircraft::fromJson(
+        DefinitionBuilder("Robin DR400").coeffTables(fixtures::pointTable(230, 400), fixtures::pointTable(170, 395)));
+    struct Case {
+        std::string_view level;
+        RunwayMargin takeoff;
+        RunwayMargin landing;
+    };
+    for (const Case& c :
+         {Case{pilotLevelExperienced, {true, 20}, {true, 26}}, Case{pilotLevelBeginner, {false, 60}, {false, 53}}}) {
+        SCOPED_TRACE(std::string(c.level));
+        const CorrectedPerformance r = computeCorrectedPerformance(*aircraft, aircraft->name, 0, 15, 700, 0,
+                                                                   runwaySurfaceHard, runwayConditionDry, c.level);
+        EXPECT_EQ(runwayMargin(r.takeoffDistanceWithMargin, 500), c.takeoff);
+        EXPECT_EQ(runwayMargin(r.landingDistanceWithMargin, 500), c.landing);
+    }
+}
+
+// --- Definition check ------------------------------------------------------------------------
+
+// Figures that rise with every key: roll = 100 + altitude / 20 + 2 x deviation + (mass - 600),
+// distance twice the roll. At 0 ft, ISA 0, 600 kg: 100 and 200.
+Json risingTable(double grassFactor = 1.0)
+{
+    return fixtures::gridTable({0, 2000}, {0, 20}, {600, 700}, [grassFactor](int altitude, int deviation, int mass) {
+        const double roll = (100 + altitude / 20 + 2 * deviation + (mass - 600)) * grassFactor;
+        return fixtures::entryJson(roll, 2 * roll);
+    });
+}
+
+Json coeffDocument()
+{
+    return DefinitionBuilder("Robin DR400")
+        .with("defaultMass", 700)
+        .with("minMass", 600)
+        .with("maxMass", 700)
+        .coeffTables(risingTable(), risingTable());
+}
+
+Json multiDocument()
+{
+    return DefinitionBuilder("Pipistrel Virus")
+        .type("multi")
+        .with("defaultMass", 650)
+        .multiTables(risingTable(), risingTable(1.2), risingTable(), risingTable(1.1));
+}
+
+struct FindingCase {
+    const char* name;
+    std::function<Json()> document;
+    FindingKind kind;
+    std::size_t count;
+    std::string firstText;
+};
+
+std::ostream& operator<<(std::ostream& out, const FindingCase& c) { return out << c.name; }
+
+class DefinitionFindings : public testing::TestWithParam<FindingCase> {};
+
+TEST_P(DefinitionFindings, nameTheTableAndTheKeys)
+{
+    const FindingCase& c = GetParam();
+    const auto aircraft = Aircraft::fromJson(c.document());
+    const std::vector<DefinitionFinding> findings = checkDefinition(*aircraft);
+    ASSERT_EQ(findings.size(), c.count) << (findings.empty() ? "" : findings.front().text);
+    for (const DefinitionFinding& finding : findings) {
+        EXPECT_EQ(finding.kind, c.kind) << finding.text;
+        EXPECT_EQ(finding.text.rfind(finding.table + " : ", 0), 0u) << finding.text;
+    }
+    EXPECT_EQ(findings.front().text, c.firstText);
+}
+
+// One entry changed in an otherwise clean definition.
+std::function<Json()> coeffWith(const char* table, const char* altitude, const char* deviation, const char* mass,
+                                Json entry)
+{
+    return [=] {
+        Json document = coeffDocument();
+        document[table][altitude][deviation][mass] = entry;
+        return document;
+    };
+}
+
+std::function<Json()> multiWith(const char* table, Json entry)
+{
+    return [=] {
+        Json document = multiDocument();
+        document[table]["0"]["0"]["600"] = entry;
+        return document;
+    };
+}
+
+std::function<Json()> coeffWithMember(const char* member, double value)
+{
+    return [=] {
+        Json document = coeffDocument();
+        document[member] = value;
+        return document;
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneKindEach, DefinitionFindings,
+    testing::Values(
+        FindingCase{"distance falls as the mass rises",
+                    coeffWith("takeoffTable", "0", "0", "700", fixtures::entryJson(150, 190)),
+                    FindingKind::fallsAsKeyRises, 1,
+                    "takeoffTable : la distance totale baisse de 200 à 190 m quand la masse passe de 600 à 700 kg "
+                    "(altitude 0 ft, écart ISA 0 °C)"},
+        FindingCase{"roll falls as the ISA deviation rises",
+                    coeffWith("landing", "2000", "20", "600", fixtures::entryJson(190, 480)),
+                    FindingKind::fallsAsKeyRises, 1,
+                    "landing : le roulement baisse de 200 à 190 m quand l'écart ISA passe de 0 à +20 °C "
+                    "(altitude 2000 ft, masse 600 kg)"},
+        FindingCase{"both fall as the altitude rises",
+                    coeffWith("takeoffTable", "2000", "0", "600", fixtures::entryJson(95, 190)),
+                    FindingKind::fallsAsKeyRises, 2,
+                    "takeoffTable : le roulement baisse de 100 à 95 m quand l'altitude passe de 0 à 2000 ft "
+                    "(écart ISA 0 °C, masse 600 kg)"},
+        FindingCase{"roll longer than the distance",
+                    coeffWith("landing", "0", "0", "600", fixtures::entryJson(100, 99.5)),
+                    FindingKind::rollBeyondDistance, 1,
+                    "landing : roulement 100 m plus long que la distance totale 99.5 m "
+                    "(altitude 0 ft, écart ISA 0 °C, masse 600 kg)"},
+        FindingCase{"zero roll", coeffWith("takeoffTable", "0", "0", "600", fixtures::entryJson(0, 200)),
+                    FindingKind::notPositive, 1,
+                    "takeoffTable : roulement nul ou négatif (0 m) (altitude 0 ft, écart ISA 0 °C, masse 600 kg)"},
+        FindingCase{"minimum mass below every table", coeffWithMember("minMass", 550), FindingKind::massOutsideTables,
+                    2, "takeoffTable : masse minimale 550 kg hors des masses de la table (600 à 700 kg)"},
+        FindingCase{"maximum mass above every table", coeffWithMember("maxMass", 750), FindingKind::massOutsideTables,
+                    2, "takeoffTable : masse maximale 750 kg hors des masses de la table (600 à 700 kg)"},
+        FindingCase{"default mass of the format above every table",
+                    [] {
+                        Json document = coeffDocument();
+                        document.erase("defaultMass");  // 900 kg when absent
+                        return document;
+                    },
+                    FindingKind::massOutsideTables, 2,
+                    "takeoffTable : masse par défaut 900 kg hors des masses de la table (600 à 700 kg)"},
+        FindingCase{"grass take-off shorter than hard", multiWith("takeoffHerbe", fixtures::entryJson(110, 190)),
+                    FindingKind::grassShorterThanHard, 1,
+                    "takeoffHerbe : distance totale 190 m plus courte sur herbe que dans takeoffDur (200 m) "
+                    "(altitude 0 ft, écart ISA 0 °C, masse 600 kg)"},
+        FindingCase{"grass landing shorter than hard", multiWith("landingHerbe", fixtures::entryJson(90, 200)),
+                    FindingKind::grassShorterThanHard, 1,
+                    "landingHerbe : roulement 90 m plus court sur herbe que dans landing (100 m) "
+                    "(altitude 0 ft, écart ISA 0 °C, masse 600 kg)"}),
+    [](const testing::TestParamInfo<FindingCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (c == ' ' || c == '-')
+                c = '_';
+        return name;
+    });
+
+TEST(DefinitionCheck, findsNothingInCleanTables)
+{
+    for (const Json& document : {coeffDocument(), multiDocument()}) {
+        const auto aircraft = Aircraft::fromJson(document);
+        SCOPED_TRACE(aircraft->name);
+        for (const DefinitionFinding& finding : checkDefinition(*aircraft))
+            ADD_FAILURE() << finding.text;
+    }
+}
+
+TEST(DefinitionCheck, comparesOnlyKeysBothNeighboursHold)
+{
+    // Neither the ISA deviations nor the masses of 0 ft and 2000 ft meet: nothing to compare
+    // across altitudes, however the figures stand.
+    Json table = {
+        {"0", {{"0", {{"600", fixtures::entryJson(500, 900)}}}}},
+        {"2000", {{"10", {{"650", fixtures::entryJson(100, 200)}}}, {"20", {{"700", fixtures::entryJson(50, 60)}}}}}};
+    const auto aircraft =
+        Aircraft::fromJson(DefinitionBuilder("Sparse").with("defaultMass", 650).coeffTables(table, table));
+    for (const DefinitionFinding& finding : checkDefinition(*aircraft))
+        ADD_FAILURE() << finding.text;
+}
+
+TEST(DefinitionCheck, findsNothingInTheDevelopmentCatalogue)
+{
+    std::size_t files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(AVELKO_CATALOGUE_FOLDER)) {
+        if (file.path().extension() != ".json")
+            continue;
+        ++files;
+        std::ifstream in(file.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto aircraft = Aircraft::fromJson(parseJsonDocument(text.str()));
+        SCOPED_TRACE(file.path().filename().string());
+        for (const DefinitionFinding& finding : checkDefinition(*aircraft))
+            ADD_FAILURE() << finding.text;
+    }
+    EXPECT_GE(files, 5u);
+}
+
+}  // namespace
+}  // namespace avelko

@@ -1,4 +1,4 @@
-// The four number fields and the two runway drop-downs, driven with real keystrokes and focus.
+// The number fields and the two runway drop-downs, driven with real keystrokes and focus.
 
 #include <memory>
 
@@ -15,6 +15,7 @@
 #include "outlined_field.h"
 #include "performance_calculator.h"
 #include "plane_result_view.h"
+#include "reference_aircraft.h"
 #include "screen_driver.h"
 #include "storage_service.h"
 #include "stored_aircraft.h"
@@ -158,6 +159,7 @@ private slots:
         QTest::newRow("signed: cut at the first stranger") << "altitudeField" << "-12a34" << "-12";
         QTest::newRow("signed: cut to the limit") << "altitudeField" << "987654" << "10000";
         QTest::newRow("mass: strangers removed") << "massField" << "4 5-0" << "450";
+        QTest::newRow("runway: strangers removed, cut to five digits") << "runwayField" << "1 234 567" << "12345";
     }
 
     void pastedTextIsFiltered()
@@ -182,7 +184,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("afterCorrection");  // after one Backspace, then "7" typed
 
-        for (const char* field : {"altitudeField", "temperatureField", "massField", "windField"}) {
+        for (const char* field : {"altitudeField", "temperatureField", "massField", "windField", "runwayField"}) {
             const QString name = QString::fromLatin1(field);
             QTest::addRow("%s: 2,5", field) << name << "2,5" << "2" << "7";
             QTest::addRow("%s: 2.5", field) << name << "2.5" << "2" << "7";
@@ -212,7 +214,8 @@ private slots:
         const std::optional<double> used = field == QStringLiteral("altitudeField")      ? inputs.altitude
                                            : field == QStringLiteral("temperatureField") ? inputs.temperature
                                            : field == QStringLiteral("massField")        ? inputs.mass
-                                                                                        : inputs.wind;
+                                           : field == QStringLiteral("windField")        ? inputs.wind
+                                                                                        : inputs.runwayLength;
         QCOMPARE(used, std::optional<double>(expected.toDouble()));
 
         // A correction ends the refusal: the next digits count again.
@@ -419,6 +422,59 @@ private slots:
         QCOMPARE(restarted->findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"))->currentText(),
                  QStringLiteral("Dur"));
         QCOMPARE(restarted->runwayCondition(), QStringLiteral("Sèche"));
+    }
+
+    void runwayLengthAddsTheRunwayLines()
+    {
+        TemporaryWorkingDirectory dir;
+        storeAircraft(avelko::testing::referenceAircraft("Référence"));  // 480 m* and 420 m* at 900 kg
+        auto screen = startScreen(ScreenWindow::active);
+        auto* view = screen->findChild<PlaneResultView*>();
+        auto* takeoff = view->findChild<QWidget*>(QStringLiteral("takeoffRunwayLine"));
+        auto* landing = view->findChild<QWidget*>(QStringLiteral("landingRunwayLine"));
+        QLineEdit* runway = screen->runwayController();
+        QCOMPARE(runway->text(), QString());
+        QCOMPARE(runway->accessibleName(), QStringLiteral("Piste disponible (m)"));  // the label in its border
+        QCoreApplication::processEvents();
+        const QImage before = view->grab().toImage();
+        QVERIFY(!takeoff->isVisible() && !landing->isVisible());
+
+        typeInto(runway, QStringLiteral("479"));
+        QCOMPARE(view->inputs().runwayLength, std::optional<double>(479));
+        QVERIFY(takeoff->isVisible() && landing->isVisible());
+        QCOMPARE(takeoff->property("text").toString(), QStringLiteral("Piste trop courte de 1 m"));
+        QCOMPARE(landing->property("text").toString(), QStringLiteral("Reste 59 m"));
+        // Every keystroke counts, as in the other fields.
+        QTest::keyClick(runway, Qt::Key_Backspace);
+        QCOMPARE(landing->property("text").toString(), QStringLiteral("Piste trop courte de 373 m"));
+        QTest::keyClicks(runway, QStringLiteral("90"));
+        QCOMPARE(takeoff->property("text").toString(), QStringLiteral("Reste 4310 m"));
+
+        // Emptied, the screen is what it was before, to the pixel.
+        QTest::keyClick(runway, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(runway, Qt::Key_Backspace);
+        QCOMPARE(view->inputs().runwayLength, std::nullopt);
+        QVERIFY(!takeoff->isVisible() && !landing->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(view->grab().toImage(), before);
+    }
+
+    void runwayLengthOutlivesAnAircraftChangeButNotARestart()
+    {
+        TemporaryWorkingDirectory dir;
+        storeAircraft(aircraftJson({{"name", "Alpha"}}));
+        storeAircraft(aircraftJson({{"name", "Bravo"}, {"defaultMass", 550.0}}));
+        auto screen = startScreen(ScreenWindow::active);
+        typeInto(screen->runwayController(), QStringLiteral("800"));
+        awaitTask(screen->state()->chooseAircraft(QStringLiteral("Bravo")));
+        QCOMPARE(screen->massController()->text(), QStringLiteral("550"));
+        awaitTask(screen->_loadData());
+        QCOMPARE(screen->runwayController()->text(), QStringLiteral("800"));
+        QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().runwayLength, std::optional<double>(800));
+
+        screen.reset();
+        auto restarted = startScreen();
+        QCOMPARE(restarted->runwayController()->text(), QString());
     }
 
     void filterRules_data()

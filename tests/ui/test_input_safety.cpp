@@ -136,8 +136,8 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window.screen->altitudeController()));
         const QStringList expected{QStringLiteral("temperatureField"), QStringLiteral("massField"),
                                    QStringLiteral("windField"),        QStringLiteral("runwaySurfaceBox"),
-                                   QStringLiteral("runwayConditionBox"), QStringLiteral("largeTextButton"),
-                                   QStringLiteral("menuButton")};
+                                   QStringLiteral("runwayConditionBox"), QStringLiteral("runwayField"),
+                                   QStringLiteral("largeTextButton"), QStringLiteral("menuButton")};
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

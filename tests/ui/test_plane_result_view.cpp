@@ -37,6 +37,7 @@ struct Case {
     QString surface = QStringLiteral("Dur");
     QString condition = QStringLiteral("Sèche");
     QString pilot = QStringLiteral("Expérimenté");
+    QString runway{};     // the runway available; empty: none
 
     QString message{};    // the only text shown; empty when the figures are shown
     QString warning{};    // empty: the gap
@@ -47,13 +48,14 @@ struct Case {
     QString windLine = QStringLiteral("• Vent TO: x1.00 | LD: x1.00");
     QString wetLine{};    // empty: no such line
     QString flapsLine{};
+    QStringList runwayLines{};  // take-off, landing; empty: no runway lines
 };
 
 ResultInputs inputsOf(const Case& c)
 {
     return ResultInputs{c.aircraft,          fixture(c.aircraft), number(c.altitude), number(c.temperature),
                         number(c.mass),      number(c.wind),      c.surface,          c.condition,
-                        c.pilot};
+                        c.pilot,             number(c.runway)};
 }
 
 // Every line and box visible at once: a red warning, the wet line and a flap line.
@@ -205,6 +207,27 @@ private slots:
                     .windLine = QStringLiteral("• Vent TO: x0.85 | LD: x0.78")};
         QTest::addRow("15 kt headwind")
             << Case{.wind = QStringLiteral(" 15 "), .windLine = QStringLiteral("• Vent TO: x0.75 | LD: x0.71")};
+
+        // The runway against the figures with margin: 480 m* and 420 m*, or 560 m* and 490 m*.
+        QTest::addRow("runway that fits") << Case{.runway = QStringLiteral("1000"),
+                                                  .runwayLines = {"Reste 520 m", "Reste 580 m"}};
+        QTest::addRow("runway that exactly fits")
+            << Case{.runway = QStringLiteral("480"), .runwayLines = {"Reste 0 m", "Reste 60 m"}};
+        QTest::addRow("runway 1 m too short")
+            << Case{.runway = QStringLiteral("479"), .runwayLines = {"Piste trop courte de 1 m", "Reste 59 m"}};
+        QTest::addRow("runway, beginner's margin")
+            << Case{.pilot = QStringLiteral("Débutant"), .runway = QStringLiteral("500"),
+                    .marginLine = QStringLiteral("(*) Distance majorée de 40% (Pilote Débutant)"),
+                    .runwayLines = {"Piste trop courte de 60 m", "Reste 10 m"}};
+        // 327.6 m with margin on landing is shown 328 m*: the runway line counts that figure.
+        QTest::addRow("runway against a figure rounded up")
+            << Case{.wind = QStringLiteral("10"), .runway = QStringLiteral("327"), .landing = {"117 m", "328 m*", "273 m"},
+                    .windLine = QStringLiteral("• Vent TO: x0.85 | LD: x0.78"),
+                    .runwayLines = {"Piste trop courte de 81 m", "Piste trop courte de 1 m"}};
+        QTest::addRow("runway, missing data")
+            << Case{.altitude = QString(), .runway = QStringLiteral("1000"), .message = missing};
+        QTest::addRow("runway, no data")
+            << Case{.aircraft = QStringLiteral("Sans données"), .runway = QStringLiteral("1000"), .message = noData};
     }
 
     void showsTheTextsOfItsInputs()
@@ -285,9 +308,25 @@ private:
         if (!c.flapsLine.isEmpty())
             QCOMPARE(textOf(label("flapsLine")), c.flapsLine);
 
+        const char* runwayLines[] = {"takeoffRunwayLine", "landingRunwayLine"};
+        const QColor sectionText[] = {colors.takeoffText, colors.landingText};
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(shown(runwayLines[i]), !c.runwayLines.isEmpty());
+            if (c.runwayLines.isEmpty())
+                continue;
+            QWidget* line = label(runwayLines[i]);
+            QCOMPARE(textOf(line), c.runwayLines[i]);
+            QVERIFY(line->font().bold());
+            const bool fits = c.runwayLines[i].startsWith(QStringLiteral("Reste "));
+            QCOMPARE(textColor(line), fits ? sectionText[i] : colors.warningRed);
+            QCOMPARE(line->property("fillColor").value<QColor>(), fits ? (i == 0 ? colors.takeoffTint : colors.landingTint)
+                                                                        : colors.warningRedFill);
+        }
+
         // Nothing else is on show: the fixed texts, the rows and the lines above.
         QStringList expected = {QStringLiteral("DÉCOLLAGE (Passage 15m)"), QStringLiteral("ATTERRISSAGE (Passage 15m)"),
                                 QStringLiteral("Notes et Corrections :"), c.marginLine, c.windLine};
+        expected << c.runwayLines;
         for (const QString& text : {c.warning, c.wetLine, c.flapsLine})
             if (!text.isEmpty())
                 expected << text;
@@ -431,12 +470,14 @@ private slots:
         const Case orange{.mass = QStringLiteral("850")};
         const Case unavailable{.aircraft = QStringLiteral("Sans données")};
         const Case incomplete{.altitude = QString()};
+        const Case runway{.runway = QStringLiteral("479")};  // one line fits, the other does not
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
             const char* name = mode == ThemeMode::light ? "light" : "dark";
             QTest::addRow("%s, red warning", name) << mode << red;
             QTest::addRow("%s, orange note", name) << mode << orange;
             QTest::addRow("%s, no data", name) << mode << unavailable;
             QTest::addRow("%s, missing data", name) << mode << incomplete;
+            QTest::addRow("%s, runway lines", name) << mode << runway;
         }
     }
 

@@ -94,7 +94,8 @@ PerformanceCalculator::PerformanceCalculator(QWidget* parent)
 
     // Start of the screen: the first load (nobody waits for it), then the listeners.
     runDetached(calculatorState._loadData());
-    for (InputField id : {InputField::altitude, InputField::temperature, InputField::mass, InputField::wind}) {
+    for (InputField id :
+         {InputField::altitude, InputField::temperature, InputField::mass, InputField::wind, InputField::runway}) {
         QLineEdit* field = fieldOf(id);
         // The field's text, not the signal's: an edit clamp inside textEdited may already have
         // replaced the text that this (later) signal still carries.
@@ -103,7 +104,7 @@ PerformanceCalculator::PerformanceCalculator(QWidget* parent)
             calculatorState.setText(id, field->text());
         });
     }
-    for (NumberField* field : {altitudeField, temperatureField, massField, windField}) {
+    for (NumberField* field : {altitudeField, temperatureField, massField, windField, runwayField}) {
         // An edit moves the caret too, and tells it afterwards: one redraw serves both.
         connect(field, &QLineEdit::cursorPositionChanged, this, [this, field](int, int position) {
             const bool partOfEdit = caretAfterEdit == std::pair<QLineEdit*, int>(field, position);
@@ -116,7 +117,7 @@ PerformanceCalculator::PerformanceCalculator(QWidget* parent)
     connect(temperatureField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleTempFocusChange);
     connect(massField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleMassFocusChange);
     connect(windField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleWindFocusChange);
-    for (NumberField* field : {altitudeField, temperatureField, massField, windField})
+    for (NumberField* field : {altitudeField, temperatureField, massField, windField, runwayField})
         connect(field, &QLineEdit::returnPressed, this, [this, field] { focusNextInput(field); });
     connect(altitudeField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleAltitudeEdit);
     connect(temperatureField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleTempEdit);
@@ -238,6 +239,14 @@ void PerformanceCalculator::buildWidgets()
         thirdRow->addStretch(1);
     }
     panelLayout->addLayout(thirdRow);
+
+    // Optional, whole metres; no bounds to correct: any length is a length.
+    runwayField = makeField(NumberField::Filter::digits, 5, QStringLiteral("runwayField"), QString());
+    auto* fourthRow = new QHBoxLayout;
+    fourthRow->setSpacing(12);
+    fourthRow->addWidget(frame(QStringLiteral("Piste disponible (m)"), runwayField), 1);
+    fourthRow->addStretch(1);
+    panelLayout->addLayout(fourthRow);
     bodyLayout->addWidget(panel);
 
     // With no aircraft stored, the way to get one is right under the message.
@@ -285,7 +294,7 @@ void PerformanceCalculator::buildWidgets()
 
 QList<QWidget*> PerformanceCalculator::inputsInOrder() const
 {
-    return {altitudeField, temperatureField, massField, windField, surfaceBox, conditionBox};
+    return {altitudeField, temperatureField, massField, windField, surfaceBox, conditionBox, runwayField};
 }
 
 void PerformanceCalculator::focusNextInput(QWidget* from)
@@ -343,6 +352,7 @@ QLineEdit* PerformanceCalculator::altitudeController() const { return altitudeFi
 QLineEdit* PerformanceCalculator::temperatureController() const { return temperatureField; }
 QLineEdit* PerformanceCalculator::massController() const { return massField; }
 QLineEdit* PerformanceCalculator::windController() const { return windField; }
+QLineEdit* PerformanceCalculator::runwayController() const { return runwayField; }
 
 QLineEdit* PerformanceCalculator::fieldOf(InputField field) const
 {
@@ -354,9 +364,11 @@ QLineEdit* PerformanceCalculator::fieldOf(InputField field) const
     case InputField::mass:
         return massField;
     case InputField::wind:
+        return windField;
+    case InputField::runway:
         break;
     }
-    return windField;
+    return runwayField;
 }
 
 // --- Redraw ----------------------------------------------------------------------------
@@ -380,6 +392,7 @@ void PerformanceCalculator::refresh()
     const std::optional<double> temperature = numberOf(state.text(InputField::temperature));
     const std::optional<double> mass = numberOf(state.text(InputField::mass));
     const std::optional<double> wind = numberOf(state.text(InputField::wind));
+    const std::optional<double> runway = numberOf(state.text(InputField::runway));
 
     titleBar->setTitle(aircraft ? QStringLiteral("Avelko : ") + QString::fromStdString(aircraft->name)
                                    : QStringLiteral("Calcul des Performances"));
@@ -413,7 +426,7 @@ void PerformanceCalculator::refresh()
         noAircraftPanel->hide();
         resultView->setInputs(ResultInputs{QString::fromStdString(aircraft->name), selected, altitude,
                                               temperature, mass, wind, state.runwaySurface(),
-                                              state.runwayCondition(), state.pilotLevel()});
+                                              state.runwayCondition(), state.pilotLevel(), runway});
         resultView->show();
     } else {
         resultView->hide();

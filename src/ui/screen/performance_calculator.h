@@ -53,6 +53,8 @@ public:
     QLineEdit* temperatureController() const;
     QLineEdit* massController() const;
     QLineEdit* windController() const;
+    /// @brief The runway available (whole metres), optional: empty, no runway lines.
+    QLineEdit* runwayController() const;
 
     /// @brief Redraws the screen from its state.
     void refresh();
@@ -122,6 +124,7 @@ private:
     NumberField* temperatureField = nullptr;
     NumberField* massField = nullptr;
     NumberField* windField = nullptr;
+    NumberField* runwayField = nullptr;
     OutlinedField* massFrame = nullptr;
     QLabel* atmosphereLine = nullptr;
     OutlinedComboBox* surfaceBox = nullptr;

@@ -29,7 +29,7 @@ PerformanceCalculatorState::PerformanceCalculatorState(QObject* parent)
       level(choiceText(pilotLevelExperienced)),
       surface(choiceText(runwaySurfaceHard)),
       condition(choiceText(runwayConditionDry)),
-      texts{QStringLiteral("0"), QStringLiteral("15"), QString(), QStringLiteral("0")}
+      texts{QStringLiteral("0"), QStringLiteral("15"), QString(), QStringLiteral("0"), QString()}
 {
 }
 

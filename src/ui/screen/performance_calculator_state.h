@@ -19,8 +19,8 @@ namespace avelko {
 /// @brief A choice text of the logic (UTF-8) as the interface shows it.
 inline QString choiceText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-/// @brief The four number fields of the screen, in reading order.
-enum class InputField { altitude, temperature, mass, wind };
+/// @brief The number fields of the screen, in reading order; the runway available is optional.
+enum class InputField { altitude, temperature, mass, wind, runway };
 
 /// @brief Holds the screen's state, loads it from the store and changes it as the pilot asks.
 /// Every change is signalled after it is complete; a load applies all it read or nothing.
@@ -99,7 +99,7 @@ private:
     int loadsInFlight = 0;
     QString surface;
     QString condition;
-    std::array<QString, 4> texts;
+    std::array<QString, 5> texts;
     CatalogueAddresses catalogueAddresses = CatalogueAddresses::defaults();
     std::unique_ptr<CatalogueClient> catalogue;
 };

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "number_text.h"
+#include "runway_line.h"
 #include "theme.h"
 
 namespace avelko {
@@ -254,11 +255,13 @@ PlaneResultView::PlaneResultView(QWidget* parent) : QScrollArea(parent)
     takeoffTitle->setObjectName(QStringLiteral("takeoffTitle"));
     _buildResultRow(Section::takeoff);
     _buildDualResultRow(Section::takeoff);
+    takeoffRunway = _buildRunwayLine(Section::takeoff);
 
     landingTitle = _buildSectionTitle(QStringLiteral("ATTERRISSAGE (Passage 15m)"));
     landingTitle->setObjectName(QStringLiteral("landingTitle"));
     _buildResultRow(Section::landing);
     _buildDualResultRow(Section::landing);
+    landingRunway = _buildRunwayLine(Section::landing);
 
     infoCard = new TintedFrame;
     infoCard->setObjectName(QStringLiteral("infoCard"));
@@ -366,6 +369,25 @@ void PlaneResultView::_buildDualResultRow(Section tint)
     bodyLayout->addLayout(row);
 }
 
+RunwayLine* PlaneResultView::_buildRunwayLine(Section tint)
+{
+    const bool takeoff = tint == Section::takeoff;
+    auto* line = new RunwayLine(takeoff ? QStringLiteral("takeoffRunwayLine") : QStringLiteral("landingRunwayLine"),
+                                takeoff ? QStringLiteral("Décollage, piste") : QStringLiteral("Atterrissage, piste"));
+    bodyLayout->addWidget(line);
+    line->hide();
+    return line;
+}
+
+void PlaneResultView::showRunwayLine(RunwayLine* line, double distanceWithMargin)
+{
+    const std::optional<RunwayMargin> margin =
+        current.runwayLength ? runwayMargin(distanceWithMargin, *current.runwayLength) : std::nullopt;
+    if (margin)
+        line->setMargin(*margin);
+    setShown(line, margin.has_value());
+}
+
 void PlaneResultView::build()
 {
     const ResultInputs& in = current;
@@ -402,6 +424,8 @@ void PlaneResultView::build()
     for (const auto& [box, text] : figures)
         if (box->setText(text))
             relayout = true;
+    showRunwayLine(takeoffRunway, r.takeoffDistanceWithMargin);
+    showRunwayLine(landingRunway, r.landingDistanceWithMargin);
     marginFactor = r.marginFactor;
     _buildInfoCard(r.windFactorTakeoff, r.windFactorLanding);
 
@@ -521,6 +545,9 @@ void PlaneResultView::applyColors()
         box->setFill(c.marginTint);
         setTextColor(box, c.marginText);
     }
+
+    takeoffRunway->setSectionColors(c.takeoffTint, c.takeoffText);
+    landingRunway->setSectionColors(c.landingTint, c.landingText);
 
     infoCard->setColors(c.infoCardTint);
     setTextColor(marginLine, c.marginText);

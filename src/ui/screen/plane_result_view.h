@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace avelko {
 
+class RunwayLine;
 class TintedFrame;
 class ValueBox;
 
@@ -29,6 +30,8 @@ struct ResultInputs {
     QString runwaySurface;
     QString runwayCondition;
     QString pilotLevel;
+    /// @brief The runway available, metres; absent when its field is empty (no runway lines).
+    std::optional<double> runwayLength{};
 };
 
 /// @brief The two sections of the results.
@@ -65,6 +68,10 @@ private:
     void _buildResultRow(Section tint);
     /// @brief Creates the "Distance Totale" row of a section: with and without margin.
     void _buildDualResultRow(Section tint);
+    /// @brief Creates the line under a section's total distance that compares it with the runway.
+    RunwayLine* _buildRunwayLine(Section tint);
+    /// @brief Shows what the runway leaves after that distance, or hides the line.
+    void showRunwayLine(RunwayLine* line, double distanceWithMargin);
     /// @brief A click on the box asks for the detail of its section.
     void connectDetail(ValueBox* box, Section section);
     /// @brief Shows the warning or note that fits, or the empty gap.
@@ -102,6 +109,8 @@ private:
     ValueBox* landingRoll = nullptr;
     ValueBox* landingDistanceWithMargin = nullptr;
     ValueBox* landingDistance = nullptr;
+    RunwayLine* takeoffRunway = nullptr;
+    RunwayLine* landingRunway = nullptr;
 
     TintedFrame* infoCard = nullptr;
     QLabel* notesTitle = nullptr;

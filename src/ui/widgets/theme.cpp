@@ -48,6 +48,8 @@ ThemeColors makeLight()
     c.hoverFill = mix(c.surface, c.primary, 0.10);
     c.takeoffTint = QColor(0xE3, 0xF2, 0xFD);
     c.landingTint = QColor(0xE8, 0xF5, 0xE9);
+    c.takeoffText = QColor(0x0D, 0x47, 0xA1);
+    c.landingText = QColor(0x1B, 0x5E, 0x20);
     c.marginTint = QColor(0xFF, 0xF3, 0xE0);
     c.marginText = QColor(0xBF, 0x36, 0x0C);
     c.figureText = QColor(0x37, 0x47, 0x4F);
@@ -81,6 +83,8 @@ ThemeColors makeDark()
     c.hoverFill = mix(c.surface, c.primary, 0.14);
     c.takeoffTint = QColor(0x1E, 0x88, 0xE5, 56);
     c.landingTint = QColor(0x43, 0xA0, 0x47, 56);
+    c.takeoffText = QColor(0x90, 0xCA, 0xF9);
+    c.landingText = QColor(0xA5, 0xD6, 0xA7);
     c.marginTint = QColor(0xFB, 0x8C, 0x00, 56);
     c.marginText = QColor(0xFF, 0xAB, 0x91);
     c.figureText = QColor(0xCF, 0xD8, 0xDC);

@@ -42,6 +42,8 @@ struct ThemeColors {
     // Result view
     QColor takeoffTint;    ///< blue boxes of the take-off section
     QColor landingTint;    ///< green boxes of the landing section
+    QColor takeoffText;    ///< blue text on the take-off tint (the runway left)
+    QColor landingText;    ///< green text on the landing tint
     QColor marginTint;     ///< orange box of the figure with margin
     QColor marginText;     ///< deep orange
     QColor figureText;     ///< blue-grey

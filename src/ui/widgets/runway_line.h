@@ -1,0 +1,52 @@
+#pragma once
+/// @file The line under a section's total distance that says whether the runway is long enough.
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include "performance_logic.h"
+
+namespace avelko {
+
+/// @brief "Reste 388 m" on the section's tint, or "Piste trop courte de 112 m" in the red warning
+/// style. Its height never follows its text, so a new figure repaints the line alone.
+class RunwayLine : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text)
+    Q_PROPERTY(QColor fillColor READ fillColor)
+public:
+    /// @param spokenName what a screen reader says before the text
+    RunwayLine(const QString& objectName, const QString& spokenName);
+
+    /// @brief "Reste 388 m" or "Piste trop courte de 112 m".
+    static QString textFor(const RunwayMargin& margin);
+
+    void setMargin(const RunwayMargin& margin);
+    /// @brief The colours of a runway that is long enough: the section's tint and text.
+    void setSectionColors(const QColor& fill, const QColor& text);
+
+    QString text() const { return shown; }
+    bool fits() const { return runwayFits; }
+    QColor fillColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColors();
+
+    QString shown;
+    QString spokenName;
+    bool runwayFits = true;
+    QColor sectionFill;
+    QColor sectionText;
+    QPixmap warningIcon;
+};
+
+}  // namespace avelko

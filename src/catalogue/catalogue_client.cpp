@@ -259,6 +259,16 @@ std::string asText(const Json& value)
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
+/// The catalogue stores what it reads; what looks wrong in the tables is said, not refused.
+QString addedMessage(const Aircraft& aircraft)
+{
+    const QString added = QStringLiteral("Avion ") + QString::fromStdString(aircraft.name) + QStringLiteral(" ajouté");
+    const std::size_t findings = checkDefinition(aircraft).size();
+    if (findings == 0)
+        return added + QStringLiteral(" !");
+    return added + QStringLiteral(" (") + findingsCountText(findings) + QStringLiteral(")");
+}
+
 QString describe(std::exception_ptr failure)
 {
     try {
@@ -285,6 +295,12 @@ std::unique_ptr<Aircraft> readDefinition(const HttpAnswer& answer)
 }
 
 }  // namespace
+
+QString findingsCountText(std::size_t findings)
+{
+    return QString::number(findings) + (findings == 1 ? QStringLiteral(" anomalie") : QStringLiteral(" anomalies"))
+           + QStringLiteral(" dans ses tables");
+}
 
 QStringList decodeCatalogueListing(const QString& body)
 {
@@ -371,7 +387,7 @@ QCoro::Task<> CatalogueClient::_downloadAircraft(QString fileName)
             auto reloading = reloadScreen();
             co_await reloading;
         }
-        outcome = QStringLiteral("Avion ") + QString::fromStdString(aircraft->name) + QStringLiteral(" ajouté !");
+        outcome = addedMessage(*aircraft);
     } catch (...) {
         outcome = QStringLiteral("Erreur : ") + describe(std::current_exception());
     }

@@ -21,6 +21,9 @@ struct CatalogueAddresses {
     static CatalogueAddresses defaults();
 };
 
+/// @brief "1 anomalie dans ses tables", "2 anomalies dans ses tables".
+QString findingsCountText(std::size_t findings);
+
 /// @brief File names of the definitions in a listing body (a JSON array of entries), in order:
 /// entries whose "type" is "file" and whose "name", as text, ends with ".json". Throws, with a
 /// French description, when the body is not JSON, not an array, or holds an entry that is not

@@ -39,8 +39,9 @@ QByteArray nestedArrays(int depth) { return QByteArray(depth, '[') + QByteArray(
 
 QByteArray definition(const QByteArray& name, const QByteArray& extraMember = {})
 {
-    QByteArray text = R"({"name":")" + name + R"(","takeoffTable":{"0":{"0":{"700":{"roll":230,"distance":400}}}},)"
-                      + R"("landing":{"0":{"0":{"700":{"roll":170,"distance":395}}}})";
+    // At the default mass of 900 kg: a clean definition, added without remarks.
+    QByteArray text = R"({"name":")" + name + R"(","takeoffTable":{"0":{"0":{"900":{"roll":230,"distance":400}}}},)"
+                      + R"("landing":{"0":{"0":{"900":{"roll":170,"distance":395}}}})";
     if (!extraMember.isEmpty())
         text += "," + extraMember;
     return text + "}";

@@ -319,7 +319,7 @@ private slots:
         TemporaryWorkingDirectory dir;
         avelko::testing::LoopbackHttpServer server;
         QVERIFY(server.isListening());
-        server.setJson(QStringLiteral("/files/zulu.json"), QByteArray::fromStdString(aircraftJson("Zulu", 610).dump()));
+        server.setJson(QStringLiteral("/files/zulu.json"), QByteArray::fromStdString(aircraftJson("Zulu", 590).dump()));
 
         AvelkoApp app;
         app.resize(450, 800);
@@ -331,7 +331,7 @@ private slots:
         awaitTask(screen->catalogueClient()._downloadAircraft(QStringLiteral("zulu.json")));
         QCOMPARE(screen->aircraftList().size(), size_t(1));
         QCOMPARE(titleOf(*screen), QStringLiteral("Avelko : Zulu"));
-        QCOMPARE(screen->massController()->text(), QStringLiteral("610"));
+        QCOMPARE(screen->massController()->text(), QStringLiteral("590"));
         QCOMPARE(app.findChild<QLabel*>(QStringLiteral("messageText"))->text(), QStringLiteral("Avion Zulu ajouté !"));
     }
 
@@ -366,13 +366,16 @@ private slots:
     void nothingIsCutAtTheMinimumSize_data()
     {
         QTest::addColumn<bool>("largeText");
-        QTest::newRow("normal text") << false;
-        QTest::newRow("large text") << true;
+        QTest::addColumn<QString>("runway");
+        QTest::newRow("normal text") << false << QString();
+        QTest::newRow("large text") << true << QString();
+        QTest::newRow("large text, runway far too short") << true << QStringLiteral("1");
     }
 
     void nothingIsCutAtTheMinimumSize()
     {
         QFETCH(bool, largeText);
+        QFETCH(QString, runway);
         TemporaryWorkingDirectory dir;
         storeAircraft(aircraftJson("Alpha"));
         awaitTask(StorageService().setIsLargeText(largeText));
@@ -384,6 +387,8 @@ private slots:
         QTRY_VERIFY(!screen->isLoading());
         QCOMPARE(screen->isLargeText(), largeText);
         QCOMPARE(app.width(), 350);
+        screen->runwayController()->setText(runway);
+        QCoreApplication::processEvents();
 
         // Each field is wide enough for the label set into its border.
         for (auto* field : screen->findChildren<OutlinedField*>())
@@ -392,6 +397,16 @@ private slots:
         for (auto* label : screen->findChild<QWidget*>(QStringLiteral("inputPanel"))->findChildren<QLabel*>()) {
             if (label->isVisible() && !label->wordWrap())
                 QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->objectName()));
+        }
+        // The runway lines have room for their longest text, and the figures stay in the view.
+        auto* view = screen->findChild<PlaneResultView*>();
+        for (const char* name : {"takeoffRunwayLine", "landingRunwayLine"}) {
+            auto* line = view->findChild<QWidget*>(QLatin1String(name));
+            QCOMPARE(line->isVisible(), !runway.isEmpty());
+            if (runway.isEmpty())
+                continue;
+            QVERIFY2(line->width() >= line->minimumSizeHint().width(), name);
+            QVERIFY(line->mapTo(view, QPoint(line->width(), 0)).x() <= view->viewport()->width());
         }
     }
 

@@ -4,11 +4,14 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QListView>
+#include <QToolButton>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 
 #include "catalogue_rows.h"
+#include "plane_result_view.h"
 #include "settings_dialog.h"
 #include "test_dialogs_fixture.h"
 #include "theme.h"
@@ -74,6 +77,7 @@ private slots:
     void emptyOrFailedCatalogueSaysSo_data();
     void emptyOrFailedCatalogueSaysSo();
     void failedDownloadIsReported();
+    void aDefinitionWithFindingsIsStoredAndMarked();
     void retryReadsTheCatalogueAgain();
     void enterOnARowDownloadsIt_data();
     void enterOnARowDownloadsIt();
@@ -129,6 +133,49 @@ void DownloadDialogTest::serveManyFiles(int files, int served)
     window.server->setJson(listingPath, many + "]");
     window.server->setJson(filesPath + QStringLiteral("plane_%1.json").arg(served),
                            definition(QStringLiteral("Plane %1").arg(served), 700));
+}
+
+void DownloadDialogTest::aDefinitionWithFindingsIsStoredAndMarked()
+{
+    // Its default mass lies outside its one-mass tables: one anomaly per table, stored all the same.
+    const Json table = fixtures::pointTable(200, 400, "600");
+    window.server->setJson(listingPath, R"([{"type": "file", "name": "foxtrot_f3.json"}])");
+    window.server->setJson(filesPath + QStringLiteral("foxtrot_f3.json"),
+                           QByteArray::fromStdString(fixtures::DefinitionBuilder("Foxtrot F3")
+                                                         .with("defaultMass", 700)
+                                                         .coeffTables(table, table)
+                                                         .text()));
+    QPointer<QDialog> dialog = openDownload();
+    QTRY_VERIFY(row(dialog, QStringLiteral("FOXTROT F3")));
+    row(dialog, QStringLiteral("FOXTROT F3")).click();
+    QTRY_COMPARE(window.messageText(), QStringLiteral("Avion Foxtrot F3 ajouté (2 anomalies dans ses tables)"));
+
+    auto* aircraftBox = settings->findChild<QComboBox*>(QStringLiteral("aircraftBox"));
+    auto* mark = settings->findChild<QToolButton*>(QStringLiteral("findingsButton"));
+    QTRY_COMPARE(itemTexts(aircraftBox),
+                 (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Foxtrot F3")}));
+    // The list marks that aircraft, and only that one.
+    for (int i = 0; i < aircraftBox->count(); ++i)
+        QCOMPARE(aircraftBox->itemIcon(i).isNull(), aircraftBox->itemText(i) != QStringLiteral("Foxtrot F3"));
+    QVERIFY(!mark->isVisible());  // beside Bravo, still the aircraft in use
+
+    QVERIFY(choose(aircraftBox, QStringLiteral("Foxtrot F3")));
+    QTRY_VERIFY(mark->isVisible());
+    QCOMPARE(mark->toolTip(), QStringLiteral("2 anomalies dans ses tables"));
+    QCOMPARE(mark->accessibleName(), mark->toolTip());
+    // In use all the same: the figures are shown.
+    QVERIFY(window.screen->findChild<PlaneResultView*>()->showsFigures());
+
+    QTest::mouseClick(mark, Qt::LeftButton);
+    QDialog* findings = window.shownDialog(QStringLiteral("findingsDialog"));
+    QVERIFY(findings);
+    QCOMPARE(findings->windowTitle(), QStringLiteral("Anomalies dans les tables"));
+    const QAbstractItemModel* rows = findings->findChild<QListView*>(QStringLiteral("findingsList"))->model();
+    QCOMPARE(rows->rowCount(), 2);
+    QCOMPARE(rows->index(0, 0).data().toString(),
+             QStringLiteral("takeoffTable : masse par défaut 700 kg hors des masses de la table (600 à 600 kg)"));
+    QCOMPARE(rows->index(1, 0).data().toString(),
+             QStringLiteral("landing : masse par défaut 700 kg hors des masses de la table (600 à 600 kg)"));
 }
 
 CatalogueRow DownloadDialogTest::row(QDialog* dialog, const QString& text) const

@@ -13,10 +13,11 @@
 
 namespace avelko::testing {
 
-/// A small valid definition; only the name and the default mass matter to the dialogs.
+/// A small valid definition; only the name and the default mass matter to the dialogs. Its
+/// tables hold the default mass, so that it is added without remarks on its tables.
 inline QByteArray definition(const QString& name, double defaultMass)
 {
-    const Json table = fixtures::pointTable(200, 400, "600");
+    const Json table = fixtures::pointTable(200, 400, QString::number(defaultMass).toStdString());
     return QByteArray::fromStdString(
         fixtures::DefinitionBuilder(name.toStdString()).with("defaultMass", defaultMass).coeffTables(table, table).text());
 }

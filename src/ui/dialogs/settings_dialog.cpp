@@ -4,12 +4,15 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "aircraft_list_model.h"
 #include "avelko_app.h"
+#include "catalogue_client.h"
 #include "detached_task.h"
 #include "download_dialog.h"
 #include "outlined_combo_box.h"
@@ -67,6 +70,44 @@ QDialog* makeDeleteConfirmation(QWidget* parent, const QString& aircraftName, co
     return dialog;
 }
 
+/// What looks wrong in an aircraft's tables, one finding per row; the aircraft stays usable.
+QDialog* makeFindingsDialog(QWidget* parent, const QString& aircraftName, const QStringList& findings)
+{
+    auto* dialog = new AppDialog(parent, QStringLiteral("Anomalies dans les tables"));
+    dialog->setObjectName(QStringLiteral("findingsDialog"));
+
+    auto* summary = new QLabel;
+    summary->setObjectName(QStringLiteral("findingsSummary"));
+    summary->setTextFormat(Qt::PlainText);
+    summary->setWordWrap(true);
+    summary->setText(QStringLiteral("Avion ") + elidedName(aircraftName, summary->fontMetrics(), 200)
+                     + QStringLiteral(" : ") + findingsCountText(std::size_t(findings.size()))
+                     + QStringLiteral(". Vérifiez ces chiffres dans le manuel de vol avant de vous y fier."));
+
+    // A faulty file may hold thousands: a list view draws only the rows in sight.
+    auto* list = new QListView;
+    list->setObjectName(QStringLiteral("findingsList"));
+    list->setModel(new QStringListModel(findings, list));
+    list->setWordWrap(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setMinimumHeight(160);
+    list->setAccessibleName(QStringLiteral("Anomalies"));
+
+    auto* close = actionButton(QStringLiteral("Fermer"), QStringLiteral("closeFindingsButton"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+
+    QVBoxLayout* layout = dialog->contentLayout();
+    layout->addWidget(summary);
+    layout->addSpacing(metrics::spacing);
+    layout->addWidget(list, 1);
+    dialog->addButtonRow({close});
+    dialog->setMinimumWidth(300);
+    return dialog;
+}
+
 }  // namespace
 
 SettingsDialog::SettingsDialog(QWidget* parent, PerformanceCalculatorState* state)
@@ -78,6 +119,13 @@ SettingsDialog::SettingsDialog(QWidget* parent, PerformanceCalculatorState* stat
     aircraftBox = dropDown(QStringLiteral("aircraftBox"));
     aircraftBox->setModel(aircraftModel);
     aircraftBox->setMinimumWidth(240);
+    // The mark of an aircraft whose tables hold anomalies, and the way to read them.
+    findingsButton = new QToolButton;
+    findingsButton->setObjectName(QStringLiteral("findingsButton"));
+    findingsButton->setIconSize(QSize(24, 24));
+    findingsButton->setAutoRaise(true);
+    findingsButton->setIcon(themedIcon(QStringLiteral("warning"), &ThemeColors::warningRed));
+
     deleteButton = new QToolButton;
     deleteButton->setObjectName(QStringLiteral("deleteAircraftButton"));
     deleteButton->setIconSize(QSize(24, 24));
@@ -112,6 +160,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, PerformanceCalculatorState* stat
     auto* aircraftRow = new QHBoxLayout;
     aircraftRow->setSpacing(metrics::spacing);
     aircraftRow->addWidget(aircraftBox, 1);
+    aircraftRow->addWidget(findingsButton);
     aircraftRow->addWidget(deleteButton);
 
     QVBoxLayout* layout = contentLayout();
@@ -136,6 +185,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, PerformanceCalculatorState* stat
     connect(aircraftBox, &QComboBox::activated, this, &SettingsDialog::onAircraftActivated);
     connect(pilotLevelBox, &QComboBox::activated, this, &SettingsDialog::onPilotLevelActivated);
     connect(themeBox, &QComboBox::activated, this, &SettingsDialog::onThemeActivated);
+    connect(findingsButton, &QToolButton::clicked, this, &SettingsDialog::onFindingsClicked);
     connect(deleteButton, &QToolButton::clicked, this, &SettingsDialog::onDeleteClicked);
     connect(downloadButton, &QPushButton::clicked, this, &SettingsDialog::onDownloadClicked);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -152,6 +202,10 @@ void SettingsDialog::refresh()
     aircraftBox->setCurrentIndex(selected ? aircraftModel->rowOf(QString::fromStdString(selected->name)) : -1);
     aircraftBox->setEnabled(aircraftModel->rowCount() > 0);
     deleteButton->setVisible(selected != nullptr);
+    const QStringList findings = aircraftModel->findings(aircraftBox->currentIndex());
+    findingsButton->setVisible(!findings.isEmpty());
+    findingsButton->setToolTip(findingsCountText(std::size_t(findings.size())));
+    findingsButton->setAccessibleName(findingsButton->toolTip());
 
     pilotLevelBox->setCurrentIndex(pilotLevelBox->findData(state->pilotLevel()));
     themeBox->setCurrentIndex(themeBox->findData(static_cast<int>(AvelkoApp::of(this)->themeMode())));
@@ -200,6 +254,16 @@ void SettingsDialog::onDeleteClicked()
             runDetached(state->deleteAircraft(name));
     });
     confirmation->open();
+}
+
+void SettingsDialog::onFindingsClicked()
+{
+    const int row = aircraftBox->currentIndex();
+    const QStringList findings = aircraftModel->findings(row);
+    if (findings.isEmpty())
+        return;
+    makeFindingsDialog(this, aircraftModel->data(aircraftModel->index(row), Qt::DisplayRole).toString(), findings)
+        ->open();
 }
 
 void SettingsDialog::onDownloadClicked()

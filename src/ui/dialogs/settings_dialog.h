@@ -29,11 +29,13 @@ private:
     void onPilotLevelActivated(int index);
     void onThemeActivated(int index);
     void onDeleteClicked();
+    void onFindingsClicked();
     void onDownloadClicked();
 
     QPointer<PerformanceCalculatorState> state;
     AircraftListModel* aircraftModel = nullptr;
     QComboBox* aircraftBox = nullptr;
+    QToolButton* findingsButton = nullptr;
     QToolButton* deleteButton = nullptr;
     QComboBox* pilotLevelBox = nullptr;
     QComboBox* themeBox = nullptr;

@@ -160,8 +160,9 @@ void BM_ResultViewRefresh(benchmark::State& state)
     report(state, watch, false);
 }
 
-// The whole application: a key typed in the altitude field of the calculator screen.
-void BM_AltitudeKeystroke(benchmark::State& state)
+// The whole application: a key typed in the altitude field of the calculator screen, with the
+// runway available entered or not (runway lines shown under both sections, or none).
+void altitudeKeystrokes(benchmark::State& state, const QString& runwayLength)
 {
     const auto mode = static_cast<Mode>(state.range(0));
     testing::TemporaryWorkingDirectory directory;
@@ -169,10 +170,12 @@ void BM_AltitudeKeystroke(benchmark::State& state)
 
     const auto app = startApp();
     auto* altitude = app->findChild<QLineEdit*>(QStringLiteral("altitudeField"));
-    if (app->calculator()->isLoading() || !altitude || !app->findChild<PlaneResultView*>()) {
+    auto* runway = app->findChild<QLineEdit*>(QStringLiteral("runwayField"));
+    if (app->calculator()->isLoading() || !altitude || !runway || !app->findChild<PlaneResultView*>()) {
         state.SkipWithError("the calculator screen did not load");
         return;
     }
+    runway->setText(runwayLength);
     altitude->setFocus();
     altitude->setText(QStringLiteral("150"));
     altitude->end(false);
@@ -182,7 +185,7 @@ void BM_AltitudeKeystroke(benchmark::State& state)
     int keystroke = 0;
     for (auto _ : state) {
         watch.start();
-        // 150 -> 1500 -> 150 …: every keystroke changes the figures.
+        // 150 -> 1500 -> 150 …: every keystroke changes the figures (and the runway lines).
         if (keystroke % 2 == 0)
             QTest::keyClick(altitude, '0');
         else
@@ -193,6 +196,12 @@ void BM_AltitudeKeystroke(benchmark::State& state)
     }
     report(state, watch, false);
 }
+
+void BM_AltitudeKeystroke(benchmark::State& state) { altitudeKeystrokes(state, QString()); }
+
+// 520 m: the take-off line says what is left at 150 ft (485 m*) and what is missing at 1500 ft
+// (548 m*), so every keystroke also switches its style.
+void BM_AltitudeKeystrokeWithRunway(benchmark::State& state) { altitudeKeystrokes(state, QStringLiteral("520")); }
 
 // For reference: the same window repainted whole with nothing changed, to tell the painting of
 // the rest of the window from the work of a keystroke.
@@ -217,4 +226,5 @@ void BM_WindowRepaintOnly(benchmark::State& state)
 BENCHMARK(BM_FloorLabelWindow)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
 BENCHMARK(BM_ResultViewRefresh)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
 BENCHMARK(BM_AltitudeKeystroke)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
+BENCHMARK(BM_AltitudeKeystrokeWithRunway)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
 BENCHMARK(BM_WindowRepaintOnly)->Unit(benchmark::kMicrosecond)->Arg(full);

@@ -12,6 +12,7 @@ namespace avelko {
 
 namespace {
 constexpr int padding = metrics::spacing / 2;
+constexpr int verticalPadding = 6;
 constexpr int iconSize = 16;
 constexpr qreal radius = 6;
 constexpr qreal borderWidth = 1.5;
@@ -75,7 +76,7 @@ QSize RunwayLine::minimumSizeHint() const
     const QFontMetrics metrics = fontMetrics();
     const int width =
         metrics.horizontalAdvance(QStringLiteral("Piste trop courte de 00000 m")) + iconSize + 5 * padding;
-    return {width, std::max(metrics.height(), iconSize) + 2 * padding};
+    return {width, std::max(metrics.height(), iconSize) + 2 * verticalPadding};
 }
 
 void RunwayLine::paintEvent(QPaintEvent*)

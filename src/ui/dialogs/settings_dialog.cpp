@@ -93,6 +93,7 @@ QDialog* makeFindingsDialog(QWidget* parent, const QString& aircraftName, const 
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setSpacing(4);  // one finding from the next
     list->setMinimumHeight(160);
     list->setAccessibleName(QStringLiteral("Anomalies"));
 

@@ -27,7 +27,7 @@ RunwayLine::RunwayLine(const QString& objectName, const QString& spokenName) : s
     QFont bold;
     bold.setBold(true);
     setFont(bold);
-    applyColors();
+    setSectionColors(QColor(), QColor());
 }
 
 QString RunwayLine::textFor(const RunwayMargin& margin)
@@ -45,7 +45,7 @@ void RunwayLine::setMargin(const RunwayMargin& margin)
     setAccessibleName(spokenName + QStringLiteral(" : ") + text);
     if (margin.fits != runwayFits) {
         runwayFits = margin.fits;
-        applyColors();
+        applyTextColor();
     }
     update();
 }
@@ -54,17 +54,19 @@ void RunwayLine::setSectionColors(const QColor& fill, const QColor& text)
 {
     sectionFill = fill;
     sectionText = text;
-    applyColors();
+    // Drawn once per theme, not each time the runway stops or starts being long enough.
+    warningIcon = themedIcon(QStringLiteral("warning"), currentColors().warningRed)
+                      .pixmap(QSize(iconSize, iconSize), devicePixelRatioF());
+    fitsBackground = QPixmap();
+    shortBackground = QPixmap();
+    applyTextColor();
 }
 
 QColor RunwayLine::fillColor() const { return runwayFits ? sectionFill : currentColors().warningRedFill; }
 
-void RunwayLine::applyColors()
+void RunwayLine::applyTextColor()
 {
-    const ThemeColors& c = currentColors();
-    setTextColor(this, runwayFits ? sectionText : c.warningRed);
-    warningIcon =
-        themedIcon(QStringLiteral("warning"), c.warningRed).pixmap(QSize(iconSize, iconSize), devicePixelRatioF());
+    setTextColor(this, runwayFits ? sectionText : currentColors().warningRed);
     update();
 }
 
@@ -81,20 +83,29 @@ QSize RunwayLine::minimumSizeHint() const
 
 void RunwayLine::paintEvent(QPaintEvent*)
 {
-    const ThemeColors& c = currentColors();
+    // The box (with the warning sign when too short) is drawn once per size, style and theme;
+    // a keystroke only redraws the text.
+    QPixmap& background = runwayFits ? fitsBackground : shortBackground;
+    const qreal dpr = devicePixelRatioF();
+    if (background.isNull() || background.size() != size() * dpr) {
+        background = QPixmap(size() * dpr);
+        background.setDevicePixelRatio(dpr);
+        background.fill(Qt::transparent);
+        QPainter box(&background);
+        box.setRenderHint(QPainter::Antialiasing);
+        const qreal inset = runwayFits ? 0 : borderWidth / 2;
+        box.setPen(runwayFits ? QPen(Qt::NoPen) : QPen(currentColors().warningRed, borderWidth));
+        box.setBrush(fillColor());
+        box.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+        if (!runwayFits)
+            box.drawPixmap(2 * padding, (height() - iconSize) / 2, warningIcon);
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = runwayFits ? 0 : borderWidth / 2;
-    painter.setPen(runwayFits ? QPen(Qt::NoPen) : QPen(c.warningRed, borderWidth));
-    painter.setBrush(fillColor());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.drawPixmap(0, 0, background);
 
     QRect textArea = rect().adjusted(2 * padding, 0, -2 * padding, 0);
-    if (!runwayFits) {
-        // The warning sign in front, as in the status warning above the figures.
-        painter.drawPixmap(textArea.left(), (height() - iconSize) / 2, warningIcon);
+    if (!runwayFits)
         textArea.setLeft(textArea.left() + iconSize + padding);
-    }
     painter.setPen(palette().color(foregroundRole()));
     const QString elided = fontMetrics().elidedText(shown, Qt::ElideRight, textArea.width());
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, elided);

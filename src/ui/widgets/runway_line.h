@@ -24,7 +24,8 @@ public:
     static QString textFor(const RunwayMargin& margin);
 
     void setMargin(const RunwayMargin& margin);
-    /// @brief The colours of a runway that is long enough: the section's tint and text.
+    /// @brief The colours of a runway that is long enough: the section's tint and text. Called
+    /// again on every theme change, it also takes the theme's red for a runway too short.
     void setSectionColors(const QColor& fill, const QColor& text);
 
     QString text() const { return shown; }
@@ -39,7 +40,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void applyColors();
+    void applyTextColor();
 
     QString shown;
     QString spokenName;
@@ -47,6 +48,8 @@ private:
     QColor sectionFill;
     QColor sectionText;
     QPixmap warningIcon;
+    QPixmap fitsBackground;
+    QPixmap shortBackground;
 };
 
 }  // namespace avelko

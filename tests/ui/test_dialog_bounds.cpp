@@ -70,6 +70,30 @@ private slots:
         question->reject();
     }
 
+    // The mark of the anomalies joins the row of the aircraft; their list names it, shortened.
+    void anomaliesKeepTheSettingsInsideTheWindow()
+    {
+        const QString name = QString(499, u'W') + QStringLiteral("é");
+        const Json table = fixtures::pointTable(200, 400, "600");
+        storeAircraft(fixtures::DefinitionBuilder(name.toStdString()).with("defaultMass", 700).coeffTables(table, table));
+        QVERIFY(window.start());
+        window.screen->_showSettingsDialog();
+        auto* settings = window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
+        QVERIFY(settings);
+        auto* mark = settings->findChild<QToolButton*>(QStringLiteral("findingsButton"));
+        QTRY_VERIFY(mark->isVisible());
+        QVERIFY(inside(window.app.get(), settings));
+
+        mark->click();
+        QDialog* findings = window.shownDialog(QStringLiteral("findingsDialog"));
+        QVERIFY(findings);
+        QTRY_VERIFY(inside(window.app.get(), findings));
+        const QString summary = findings->findChild<QLabel*>(QStringLiteral("findingsSummary"))->text();
+        QVERIFY2(summary.contains(QStringLiteral("…")) && summary.contains(QStringLiteral("2 anomalies dans ses tables")),
+                 qPrintable(summary));
+        findings->reject();
+    }
+
     void longCataloguesScrollInsideTheDialog_data()
     {
         QTest::addColumn<int>("files");

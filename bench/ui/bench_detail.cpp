@@ -16,35 +16,18 @@
 #include <QTest>
 
 #include "about_dialog.h"
+#include "bench_aircraft.h"
 #include "calculation_detail_dialog.h"
 #include "performance_logic.h"
 #include "stopwatch.h"
 
 using namespace avelko;
+using avelko::bench::benchAircraft;
 
 namespace {
 
 using Stopwatch = avelko::bench::Stopwatch<std::milli>;
 double aboutMedianMs = 0;
-
-// Three altitudes, three deviations, two masses: the chart meets extrapolation on both sides.
-Json fixtureDocument()
-{
-    return Json::parse(R"({
-      "name": "Banc",
-      "defaultMass": 900,
-      "takeoffTable": {
-        "0":    {"-10": {"800": {"roll": 190, "distance": 370}, "900": {"roll": 210, "distance": 390}},
-                 "0":   {"800": {"roll": 200, "distance": 380}, "900": {"roll": 220, "distance": 400}},
-                 "10":  {"800": {"roll": 210, "distance": 395}, "900": {"roll": 230, "distance": 420}}},
-        "4000": {"-10": {"800": {"roll": 260, "distance": 480}, "900": {"roll": 290, "distance": 520}},
-                 "0":   {"800": {"roll": 280, "distance": 510}, "900": {"roll": 310, "distance": 550}},
-                 "10":  {"800": {"roll": 300, "distance": 540}, "900": {"roll": 330, "distance": 580}}}},
-      "landing": {
-        "0":    {"0": {"800": {"roll": 140, "distance": 330}, "900": {"roll": 150, "distance": 350}}},
-        "4000": {"0": {"800": {"roll": 170, "distance": 390}, "900": {"roll": 180, "distance": 410}}}}
-    })");
-}
 
 struct Window {
     QWidget widget;
@@ -88,7 +71,7 @@ void BM_OpenAboutDialog(benchmark::State& state)
 void BM_OpenDetail(benchmark::State& state)
 {
     Window window;
-    const std::shared_ptr<const Aircraft> aircraft = Aircraft::fromJson(fixtureDocument());
+    const std::shared_ptr<const Aircraft> aircraft = Aircraft::fromJson(benchAircraft());
     const ResultInputs inputs{QString::fromStdString(aircraft->name), aircraft, 1500.0, 25.0, 880.0, 5.0,
                               QStringLiteral("Herbe"), QStringLiteral("Mouillée"), QStringLiteral("Expérimenté")};
     const bool onChart = state.range(0) == 1;

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "avelko_app.h"
+#include "bench_aircraft.h"
 #include "performance_calculator.h"
 #include "plane_result_view.h"
 #include "stopwatch.h"
@@ -32,6 +33,7 @@
 #include "theme.h"
 
 using namespace avelko;
+using avelko::bench::benchAircraft;
 
 namespace {
 
@@ -71,27 +73,6 @@ void report(benchmark::State& state, Stopwatch& watch, bool isFloor)
     else if (floorMedianUs[mode] > 0)
         state.counters["x_floor"] = median / floorMedianUs[mode];
     state.SetLabel(mode == full ? "full window" : "changed parts");
-}
-
-Json fixtureDocument()
-{
-    return Json::parse(R"({
-      "name": "Banc",
-      "defaultMass": 900,
-      "takeoffTable": {
-        "0":    {"-10": {"800": {"roll": 190, "distance": 370}, "900": {"roll": 210, "distance": 390}},
-                 "0":   {"800": {"roll": 200, "distance": 380}, "900": {"roll": 220, "distance": 400}},
-                 "10":  {"800": {"roll": 210, "distance": 395}, "900": {"roll": 230, "distance": 420}}},
-        "4000": {"-10": {"800": {"roll": 260, "distance": 480}, "900": {"roll": 290, "distance": 520}},
-                 "0":   {"800": {"roll": 280, "distance": 510}, "900": {"roll": 310, "distance": 550}},
-                 "10":  {"800": {"roll": 300, "distance": 540}, "900": {"roll": 330, "distance": 580}}},
-        "8000": {"-10": {"800": {"roll": 350, "distance": 620}, "900": {"roll": 390, "distance": 680}},
-                 "0":   {"800": {"roll": 380, "distance": 660}, "900": {"roll": 420, "distance": 720}},
-                 "10":  {"800": {"roll": 410, "distance": 700}, "900": {"roll": 450, "distance": 760}}}},
-      "landing": {
-        "0":    {"0": {"800": {"roll": 140, "distance": 330}, "900": {"roll": 150, "distance": 350}}},
-        "8000": {"0": {"800": {"roll": 170, "distance": 390}, "900": {"roll": 180, "distance": 410}}}}
-    })");
 }
 
 // The application over the store, shown, once its screen has loaded or ten seconds have passed.
@@ -138,7 +119,7 @@ void BM_FloorLabelWindow(benchmark::State& state)
 void BM_ResultViewRefresh(benchmark::State& state)
 {
     const auto mode = static_cast<Mode>(state.range(0));
-    const std::shared_ptr<const Aircraft> aircraft = Aircraft::fromJson(fixtureDocument());
+    const std::shared_ptr<const Aircraft> aircraft = Aircraft::fromJson(benchAircraft());
     PlaneResultView view;
     view.resize(windowWidth, windowHeight);
     show(view);
@@ -166,7 +147,7 @@ void altitudeKeystrokes(benchmark::State& state, const QString& runwayLength)
 {
     const auto mode = static_cast<Mode>(state.range(0));
     testing::TemporaryWorkingDirectory directory;
-    testing::storeAircraft(fixtureDocument());
+    testing::storeAircraft(benchAircraft());
 
     const auto app = startApp();
     auto* altitude = app->findChild<QLineEdit*>(QStringLiteral("altitudeField"));
@@ -208,7 +189,7 @@ void BM_AltitudeKeystrokeWithRunway(benchmark::State& state) { altitudeKeystroke
 void BM_WindowRepaintOnly(benchmark::State& state)
 {
     testing::TemporaryWorkingDirectory directory;
-    testing::storeAircraft(fixtureDocument());
+    testing::storeAircraft(benchAircraft());
     const auto app = startApp();
     showChanges(*app, full);
 

@@ -2,7 +2,10 @@
 # named, with what they import in turn. Imports found in none of the search folders belong to
 # Windows itself. Writes the list of files put there to deploy-manifest.txt.
 #   cmake -DEXE=<avelko.exe> -DOBJDUMP=<objdump> -DSEARCH=<dir|dir|...>
-#         -DPLUGINS_DIR=<Qt plugins> -DPLUGINS=<platforms/qwindows.dll|...> -P deploy-windows.cmake
+#         -DPLUGINS_DIR=<Qt plugins> -DPLUGINS=<platforms/qwindows.dll|...>
+#         [-DTRANSLATIONS=<qtbase_fr.qm|...>] -P deploy-windows.cmake
+# Translations (Qt's own texts, the same files on every platform) go to translations/, where Qt
+# looks beside the executable.
 cmake_minimum_required(VERSION 3.25)
 foreach(var EXE OBJDUMP SEARCH PLUGINS_DIR)
   if(NOT ${var})
@@ -24,6 +27,17 @@ foreach(plugin IN LISTS plugins)
   file(COPY_FILE "${PLUGINS_DIR}/${plugin}" "${dest}/${plugin}" ONLY_IF_DIFFERENT)
   list(APPEND deployed "${plugin}")
   list(APPEND queue "${dest}/${plugin}")
+endforeach()
+
+string(REPLACE "|" ";" translations "${TRANSLATIONS}")
+foreach(qm IN LISTS translations)
+  if(NOT EXISTS "${qm}")
+    message(FATAL_ERROR "deploy-windows: no translation ${qm}")
+  endif()
+  get_filename_component(qm_name "${qm}" NAME)
+  file(MAKE_DIRECTORY "${dest}/translations")
+  file(COPY_FILE "${qm}" "${dest}/translations/${qm_name}" ONLY_IF_DIFFERENT)
+  list(APPEND deployed "translations/${qm_name}")
 endforeach()
 
 set(seen "")

@@ -105,7 +105,7 @@ void PerformanceCalculatorState::showMessage(const QString& text)
     if (isSignalConnected(QMetaMethod::fromSignal(&PerformanceCalculatorState::message)))
         emit message(text);
     else
-        qInfo("%s", qPrintable(text));
+        qInfo("%s", qUtf8Printable(text));
 }
 
 // --- Loading ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -26,6 +27,13 @@ class TestTwoCopies : public QObject {
     Q_OBJECT
 
 private slots:
+    // Built beside this test and looked for there: the path the build knows is the build
+    // machine's, which a test run under an emulator cannot always reach from its working folder.
+    static QString copyProgram()
+    {
+        return QCoreApplication::applicationDirPath() + u'/' + QFileInfo(QStringLiteral(AVELKO_STORAGE_COPY)).fileName();
+    }
+
     void bothCopiesWorkOnOneFile_data()
     {
         QTest::addColumn<bool>("fileExists");
@@ -47,7 +55,7 @@ private slots:
         QProcess second;
         for (auto [process, name, other] : {std::tuple{&first, "Alpha", "Bravo"}, std::tuple{&second, "Bravo", "Alpha"}}) {
             process->setWorkingDirectory(dir.path());
-            process->setProgram(QStringLiteral(AVELKO_STORAGE_COPY));
+            process->setProgram(copyProgram());
             process->setArguments({QString::fromLatin1(name), QString::fromLatin1(other), QString::number(rounds)});
             process->start();
         }

@@ -128,7 +128,7 @@ std::optional<RunwayMargin> runwayMargin(double distanceWithMargin, double runwa
     // The figure the pilot reads, not the one before rounding: the two lines must agree.
     const double left = runwayLength - roundUpToWholeMetre(distanceWithMargin);
     if (left >= 0)
-        return RunwayMargin{true, left == 0.0 ? 0.0 : left};
+        return RunwayMargin{true, left};
     return RunwayMargin{false, -left};
 }
 

@@ -6,8 +6,8 @@
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QPainter>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -68,9 +68,12 @@ QString factorText(double value) { return QStringLiteral("×") + QString::fromSt
 QString unitOf(TableAxis axis)
 {
     switch (axis) {
-    case TableAxis::altitude: return QStringLiteral(" ft");
-    case TableAxis::isaDeviation: return QStringLiteral(" °C");
-    case TableAxis::mass: return QStringLiteral(" kg");
+    case TableAxis::altitude:
+        return QStringLiteral(" ft");
+    case TableAxis::isaDeviation:
+        return QStringLiteral(" °C");
+    case TableAxis::mass:
+        return QStringLiteral(" kg");
     }
     return {};
 }
@@ -78,9 +81,12 @@ QString unitOf(TableAxis axis)
 QString axisName(TableAxis axis)
 {
     switch (axis) {
-    case TableAxis::altitude: return QStringLiteral("Altitude");
-    case TableAxis::isaDeviation: return QStringLiteral("Écart ISA");
-    case TableAxis::mass: return QStringLiteral("Masse");
+    case TableAxis::altitude:
+        return QStringLiteral("Altitude");
+    case TableAxis::isaDeviation:
+        return QStringLiteral("Écart ISA");
+    case TableAxis::mass:
+        return QStringLiteral("Masse");
     }
     return {};
 }
@@ -93,11 +99,16 @@ QString keyText(TableAxis axis, double key)
 QString tableName(TableKind kind)
 {
     switch (kind) {
-    case TableKind::takeoff: return QStringLiteral("table de décollage");
-    case TableKind::takeoffHard: return QStringLiteral("table de décollage, piste en dur");
-    case TableKind::takeoffGrass: return QStringLiteral("table de décollage, piste en herbe");
-    case TableKind::landing: return QStringLiteral("table d'atterrissage");
-    case TableKind::landingGrass: return QStringLiteral("table d'atterrissage, piste en herbe");
+    case TableKind::takeoff:
+        return QStringLiteral("table de décollage");
+    case TableKind::takeoffHard:
+        return QStringLiteral("table de décollage, piste en dur");
+    case TableKind::takeoffGrass:
+        return QStringLiteral("table de décollage, piste en herbe");
+    case TableKind::landing:
+        return QStringLiteral("table d'atterrissage");
+    case TableKind::landingGrass:
+        return QStringLiteral("table d'atterrissage, piste en herbe");
     }
     return {};
 }
@@ -107,17 +118,20 @@ QString keysUsed(const InterpolationStep& step)
 {
     const QString lower = keyText(step.axis, step.lowerKey);
     switch (step.status) {
-    case CalculationStatus::exact: return QStringLiteral("clé exacte");
+    case CalculationStatus::exact:
+        return QStringLiteral("clé exacte");
     case CalculationStatus::interpolated:
-        return QStringLiteral("interpolation entre ") + lower + QStringLiteral(" et ") + keyText(step.axis, step.upperKey);
+        return QStringLiteral("interpolation entre ") + lower + QStringLiteral(" et ")
+               + keyText(step.axis, step.upperKey);
     case CalculationStatus::extrapolated:
         if (step.lowerKey == step.upperKey)
-            return QStringLiteral("extrapolation, ") + keyText(step.axis, step.beyondEdge).remove(u'+') +
-                   QStringLiteral(" au-delà de la seule clé (") + lower + QStringLiteral(")");
-        return QStringLiteral("extrapolation, ") + keyText(step.axis, step.beyondEdge).remove(u'+') +
-               QStringLiteral(" au-delà de la table, depuis ") + lower + QStringLiteral(" et ") +
-               keyText(step.axis, step.upperKey);
-    case CalculationStatus::noData: return QStringLiteral("pas de données");
+            return QStringLiteral("extrapolation, ") + keyText(step.axis, step.beyondEdge).remove(u'+')
+                   + QStringLiteral(" au-delà de la seule clé (") + lower + QStringLiteral(")");
+        return QStringLiteral("extrapolation, ") + keyText(step.axis, step.beyondEdge).remove(u'+')
+               + QStringLiteral(" au-delà de la table, depuis ") + lower + QStringLiteral(" et ")
+               + keyText(step.axis, step.upperKey);
+    case CalculationStatus::noData:
+        return QStringLiteral("pas de données");
     }
     return {};
 }
@@ -159,9 +173,9 @@ Tone toneOf(CalculationStatus status) { return status == CalculationStatus::extr
 
 CalculationDetail explain(const ResultInputs& in, double temperature)
 {
-    return explainCorrectedPerformance(*in.aircraft, in.aircraftName.toStdString(), *in.altitude, temperature,
-                                       *in.mass, *in.wind, in.runwaySurface.toStdString(),
-                                       in.runwayCondition.toStdString(), in.pilotLevel.toStdString());
+    return explainCorrectedPerformance(*in.aircraft, in.aircraftName.toStdString(), *in.altitude, temperature, *in.mass,
+                                       *in.wind, in.runwaySurface.toStdString(), in.runwayCondition.toStdString(),
+                                       in.pilotLevel.toStdString());
 }
 
 bool extrapolatedAt(const ResultInputs& in, double temperature, bool landing)
@@ -240,7 +254,10 @@ std::pair<double, double> chartTemperatureRange(double entered)
 // DetailText
 
 DetailText::DetailText(double scale, QWidget* parent)
-    : QWidget(parent), body(scaledFont(textSize::body, scale)), bold(body), caption(scaledFont(textSize::caption, scale))
+    : QWidget(parent),
+      body(scaledFont(textSize::body, scale)),
+      bold(body),
+      caption(scaledFont(textSize::caption, scale))
 {
     bold.setBold(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -282,9 +299,9 @@ void DetailText::layOut(int width) const
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         for (const Line& line : all) {
-            const QFont& font = line.tone == Tone::muted                                 ? caption
+            const QFont& font = line.tone == Tone::muted                                  ? caption
                                 : line.tone == Tone::heading || line.tone == Tone::result ? bold
-                                                                                        : body;
+                                                                                          : body;
             auto layout = std::make_unique<QTextLayout>(line.text, font);
             layout->setTextOption(option);
             layout->setCacheEnabled(true);
@@ -329,11 +346,21 @@ void DetailText::paintEvent(QPaintEvent*)
     QPainter painter(this);
     for (std::size_t i = 0; i < all.size(); ++i) {
         switch (all[i].tone) {
-        case Tone::body: painter.setPen(c.onSurface); break;
-        case Tone::muted: painter.setPen(c.mutedText); break;
-        case Tone::heading: painter.setPen(c.figureText); break;
-        case Tone::warning: painter.setPen(c.warningRed); break;
-        case Tone::result: painter.setPen(c.marginText); break;
+        case Tone::body:
+            painter.setPen(c.onSurface);
+            break;
+        case Tone::muted:
+            painter.setPen(c.mutedText);
+            break;
+        case Tone::heading:
+            painter.setPen(c.figureText);
+            break;
+        case Tone::warning:
+            painter.setPen(c.warningRed);
+            break;
+        case Tone::result:
+            painter.setPen(c.marginText);
+            break;
         }
         layouts[i]->draw(&painter, QPointF(0, 0));
     }
@@ -351,7 +378,10 @@ void DetailText::changeEvent(QEvent* event)
 
 CalculationDetailDialog::CalculationDetailDialog(QWidget* parent, const ResultInputs& inputs, ResultSection section,
                                                  double scale)
-    : AppDialog(parent, QStringLiteral("Détail du calcul")), inputs(inputs), scale(scale)
+    : AppDialog(parent, QStringLiteral("Détail du calcul")),
+      inputs(inputs),
+      chain(explain(inputs, *inputs.temperature)),
+      scale(scale)
 {
     setObjectName(QStringLiteral("calculationDetailDialog"));
 
@@ -377,7 +407,9 @@ CalculationDetailDialog::CalculationDetailDialog(QWidget* parent, const ResultIn
         pages->setCurrentIndex(index);
     });
     // Pages turn from the keyboard as in any tabbed window.
-    const auto turn = [this](int by) { tabs->setCurrentIndex((tabs->currentIndex() + by + tabs->count()) % tabs->count()); };
+    const auto turn = [this](int by) {
+        tabs->setCurrentIndex((tabs->currentIndex() + by + tabs->count()) % tabs->count());
+    };
     for (const QKeySequence& next : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
         connect(new QShortcut(next, this), &QShortcut::activated, this, [turn] { turn(1); });
     for (const QKeySequence& previous :
@@ -407,7 +439,7 @@ void CalculationDetailDialog::buildPage(int index)
     if (holder->count() > 0)
         return;
     const auto page = static_cast<Page>(index);
-    holder->addWidget(page == Page::chart      ? buildChartPage()
+    holder->addWidget(page == Page::chart     ? buildChartPage()
                       : page == Page::landing ? buildSectionPage(ResultSection::landing)
                                               : buildSectionPage(ResultSection::takeoff));
     applyChartColors();
@@ -420,7 +452,7 @@ void CalculationDetailDialog::showPage(Page page) { tabs->setCurrentIndex(static
 QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
 {
     const bool landing = section == ResultSection::landing;
-    const CalculationDetail detail = explain(inputs, *inputs.temperature);
+    const CalculationDetail& detail = chain;
     const SectionDetail& s = landing ? detail.landing : detail.takeoff;
 
     auto* page = new DetailText(scale);
@@ -430,10 +462,10 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
     QString table = tableName(s.lookup.table);
     table[0] = table[0].toUpper();
     page->add(table, Tone::heading, QStringLiteral("detailTable"));
-    page->add(QStringLiteral("Altitude ") + plain(*inputs.altitude) + QStringLiteral(" ft, température ") +
-                  plain(*inputs.temperature) + QStringLiteral(" °C (écart ISA ") +
-                  keyText(TableAxis::isaDeviation, s.lookup.steps.isaDeviation) + QStringLiteral("), masse ") +
-                  plain(*inputs.mass) + QStringLiteral(" kg"),
+    page->add(QStringLiteral("Altitude ") + plain(*inputs.altitude) + QStringLiteral(" ft, température ")
+                  + plain(*inputs.temperature) + QStringLiteral(" °C (écart ISA ")
+                  + keyText(TableAxis::isaDeviation, s.lookup.steps.isaDeviation) + QStringLiteral("), masse ")
+                  + plain(*inputs.mass) + QStringLiteral(" kg"),
               Tone::body);
 
     // The keys, then each interpolation in the order computed.
@@ -441,13 +473,13 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
     page->add(QStringLiteral("roulement / passage 15 m"), Tone::muted);
     for (const InterpolationStep& step : s.lookup.steps.steps) {
         const Tone tone = toneOf(step.status);
-        page->add(axisName(step.axis) + QStringLiteral(" ") + keyText(step.axis, step.value) + placeOf(step) +
-                      QStringLiteral(" : ") + keysUsed(step),
+        page->add(axisName(step.axis) + QStringLiteral(" ") + keyText(step.axis, step.value) + placeOf(step)
+                      + QStringLiteral(" : ") + keysUsed(step),
                   tone, QStringLiteral("detailStep"));
         QString figures = keyText(step.axis, step.lowerKey) + QStringLiteral(" : ") + pair(step.lower);
         if (step.lowerKey != step.upperKey)
-            figures += QStringLiteral("   ") + keyText(step.axis, step.upperKey) + QStringLiteral(" : ") +
-                       pair(step.upper);
+            figures +=
+                QStringLiteral("   ") + keyText(step.axis, step.upperKey) + QStringLiteral(" : ") + pair(step.upper);
         figures += QStringLiteral("   → ") + pair(step.result);
         page->add(figures, Tone::muted);
     }
@@ -457,26 +489,26 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
     const QString start = s.lookup.grassFactor ? QStringLiteral("Lu dans la table : ") : QStringLiteral("Départ : ");
     page->add(start + pair(s.lookup.tableResult.entry), Tone::body);
     if (s.lookup.grassFactor)
-        page->add(QStringLiteral("Herbe (coefficient de l'avion) ") + factorText(*s.lookup.grassFactor) +
-                      QStringLiteral(" → ") + pair(s.raw.entry),
+        page->add(QStringLiteral("Herbe (coefficient de l'avion) ") + factorText(*s.lookup.grassFactor)
+                      + QStringLiteral(" → ") + pair(s.raw.entry),
                   Tone::body, QStringLiteral("detailCorrection"));
     for (const CorrectionStep& step : s.corrections) {
         switch (step.kind) {
         case CorrectionKind::wind:
-            page->add(windText(*inputs.wind) + QStringLiteral(" ") + factorText(step.factor) + QStringLiteral(" → ") +
-                          pair(step.after),
+            page->add(windText(*inputs.wind) + QStringLiteral(" ") + factorText(step.factor) + QStringLiteral(" → ")
+                          + pair(step.after),
                       toneOf(detail.windStatus), QStringLiteral("detailCorrection"));
             break;
         case CorrectionKind::wetRunway:
-            page->add(QStringLiteral("Piste ") + fromUtf8(runwayConditionWet) + QStringLiteral(" (") +
-                          inputs.runwaySurface + QStringLiteral(") ") + factorText(step.factor) +
-                          QStringLiteral(" → ") + pair(step.after),
+            page->add(QStringLiteral("Piste ") + fromUtf8(runwayConditionWet) + QStringLiteral(" (")
+                          + inputs.runwaySurface + QStringLiteral(") ") + factorText(step.factor)
+                          + QStringLiteral(" → ") + pair(step.after),
                       Tone::body, QStringLiteral("detailCorrection"));
             break;
         case CorrectionKind::margin:
-            page->add(QStringLiteral("Marge pilote (") + inputs.pilotLevel + QStringLiteral(") ") +
-                          factorText(step.factor) + QStringLiteral(" sur le passage 15 m → ") +
-                          precise(step.after.distance) + QStringLiteral(" m"),
+            page->add(QStringLiteral("Marge pilote (") + inputs.pilotLevel + QStringLiteral(") ")
+                          + factorText(step.factor) + QStringLiteral(" sur le passage 15 m → ")
+                          + precise(step.after.distance) + QStringLiteral(" m"),
                       Tone::body, QStringLiteral("detailCorrection"));
             break;
         }
@@ -484,13 +516,12 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
 
     // The figures, before and after rounding up, as the screen shows them.
     page->heading(QStringLiteral("Résultat"));
-    page->add(QStringLiteral("Roulement : ") + precise(s.roll) + QStringLiteral(" m → ") + metres(s.roll),
+    page->add(QStringLiteral("Roulement : ") + precise(s.roll) + QStringLiteral(" m → ") + metres(s.roll), Tone::result,
+              QStringLiteral("detailResult"));
+    page->add(QStringLiteral("Distance totale : ") + precise(s.distance) + QStringLiteral(" m → ") + metres(s.distance),
               Tone::result, QStringLiteral("detailResult"));
-    page->add(QStringLiteral("Distance totale : ") + precise(s.distance) + QStringLiteral(" m → ") +
-                  metres(s.distance),
-              Tone::result, QStringLiteral("detailResult"));
-    page->add(QStringLiteral("Avec marge : ") + precise(s.distanceWithMargin) + QStringLiteral(" m → ") +
-                  metres(s.distanceWithMargin) + QStringLiteral("*"),
+    page->add(QStringLiteral("Avec marge : ") + precise(s.distanceWithMargin) + QStringLiteral(" m → ")
+                  + metres(s.distanceWithMargin) + QStringLiteral("*"),
               Tone::result, QStringLiteral("detailResult"));
     if (s.status == CalculationStatus::extrapolated)
         page->add(QStringLiteral("Les lignes en rouge sont extrapolées : hors des tables du constructeur."),
@@ -598,7 +629,6 @@ QWidget* CalculationDetailDialog::buildChartPage()
     }
 
     // The temperature entered: a vertical line and a point on each curve.
-    const CalculationDetail now = explain(inputs, *inputs.temperature);
     const double entered = *inputs.temperature;
     yAxis->setRange(0, std::max(highest * 1.05, 100.0));
     yAxis->applyNiceNumbers();
@@ -611,8 +641,8 @@ QWidget* CalculationDetailDialog::buildChartPage()
     marker->setObjectName(QStringLiteral("currentTemperatureMarker"));
     marker->setName(plain(entered) + QStringLiteral(" °C (saisie)"));
     marker->setMarkerSize(9);
-    for (const double value : {now.figures.takeoffDistanceWithMargin, now.figures.takeoffDistance,
-                               now.figures.landingDistanceWithMargin, now.figures.landingDistance})
+    for (const double value : {chain.figures.takeoffDistanceWithMargin, chain.figures.takeoffDistance,
+                               chain.figures.landingDistanceWithMargin, chain.figures.landingDistance})
         marker->append(entered, value);
     addSeries(line);
     addSeries(marker);
@@ -628,8 +658,8 @@ QWidget* CalculationDetailDialog::buildChartPage()
         if (edges.everywhere)
             return QStringLiteral("sur toute la plage");
         if (edges.below && edges.above)
-            return QStringLiteral("sous ") + degrees(*edges.below) + QStringLiteral(" et au-dessus de ") +
-                   degrees(*edges.above);
+            return QStringLiteral("sous ") + degrees(*edges.below) + QStringLiteral(" et au-dessus de ")
+                   + degrees(*edges.above);
         if (edges.below)
             return QStringLiteral("sous ") + degrees(*edges.below);
         if (edges.above)
@@ -647,10 +677,10 @@ QWidget* CalculationDetailDialog::buildChartPage()
         if (!landingEdges.isEmpty())
             note += QStringLiteral("Atterrissage extrapolé (pointillés) ") + landingEdges + QStringLiteral(".");
     }
-    const QString intro = QStringLiteral("Passage 15 m à ") + plain(*inputs.altitude) + QStringLiteral(" ft, ") +
-                          plain(*inputs.mass) + QStringLiteral(" kg, ") + windText(*inputs.wind).toLower() +
-                          QStringLiteral(", piste ") + inputs.runwaySurface + QStringLiteral(", ") +
-                          inputs.runwayCondition + QStringLiteral(".");
+    const QString intro = QStringLiteral("Passage 15 m à ") + plain(*inputs.altitude) + QStringLiteral(" ft, ")
+                          + plain(*inputs.mass) + QStringLiteral(" kg, ") + windText(*inputs.wind).toLower()
+                          + QStringLiteral(", piste ") + inputs.runwaySurface + QStringLiteral(", ")
+                          + inputs.runwayCondition + QStringLiteral(".");
 
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("chartPage"));

@@ -117,6 +117,7 @@ private:
     void applyChartColors();
 
     ResultInputs inputs;
+    CalculationDetail chain;  ///< the chain at the temperature entered, shared by every page
     double scale = 1.0;
     QTabBar* tabs = nullptr;
     QStackedWidget* pages = nullptr;

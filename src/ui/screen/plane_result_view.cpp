@@ -304,8 +304,7 @@ bool PlaneResultView::showsFigures() const { return !body->isHidden(); }
 
 void PlaneResultView::connectDetail(ValueBox* box, Section section)
 {
-    const ResultSection asked = section == Section::takeoff ? ResultSection::takeoff : ResultSection::landing;
-    connect(box, &ValueBox::clicked, this, [this, asked] { emit detailRequested(asked); });
+    connect(box, &ValueBox::clicked, this, [this, section] { emit detailRequested(section); });
 }
 
 void PlaneResultView::changeEvent(QEvent* event)

@@ -59,7 +59,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    enum class Section { takeoff, landing };
+    using Section = ResultSection;
     enum class Warning { none, referenceConditions, extrapolated, interpolated };
 
     void build();

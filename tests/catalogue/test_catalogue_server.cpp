@@ -80,6 +80,7 @@ private:
     RawAnswer get(const QByteArray& target) const { return awaitTask(rawGet(server->port(), target)); }
 
     std::optional<QTemporaryDir> root;
+    bool symbolicLinks = true;
     std::unique_ptr<CatalogueServer> server;
 };
 
@@ -92,7 +93,12 @@ void CatalogueServerTest::init()
     writeFile(folder() + QStringLiteral("/a.json"), definitionText);
     writeFile(folder() + QStringLiteral("/notes.txt"), "notes");
     writeFile(root->filePath(QStringLiteral("secret.json")), "secret outside the catalogue");
-    QVERIFY(QFile::link(root->filePath(QStringLiteral("secret.json")), folder() + QStringLiteral("/link.json")));
+    const QString link = folder() + QStringLiteral("/link.json");
+    QVERIFY(QFile::link(root->filePath(QStringLiteral("secret.json")), link));
+    // Windows makes a shortcut file instead, an ordinary file to the server: no link to test there.
+    symbolicLinks = QFileInfo(link).isSymbolicLink();
+    if (!symbolicLinks)
+        QVERIFY(QFile::remove(link));
     server = std::make_unique<CatalogueServer>(root->path());
     QVERIFY(server->listen(0));
 }
@@ -166,6 +172,8 @@ void CatalogueServerTest::namesOutsideTheFolderAreRefused()
 {
     QFETCH(QByteArray, target);
     QFETCH(int, status);
+    if (target.endsWith("link.json") && !symbolicLinks)
+        QSKIP("this system makes shortcut files, not symbolic links");
     const RawAnswer answer = get(target);
     QCOMPARE(answer.status, status);
     QVERIFY(!answer.body.contains("secret"));

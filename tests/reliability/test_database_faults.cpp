@@ -25,6 +25,15 @@
 #include "temporary_working_directory.h"
 
 using namespace avelko;
+
+// Windows refuses to delete a file that a program holds open: there, these faults cannot happen.
+#ifdef Q_OS_WIN
+#define REMOVE_WHILE_OPEN(path) \
+    if (!QFile::remove(path))   \
+    QSKIP("this system refuses to delete a file held open")
+#else
+#define REMOVE_WHILE_OPEN(path) QVERIFY(QFile::remove(path))
+#endif
 using avelko::testing::awaitTask;
 using avelko::testing::LoopbackHttpServer;
 using avelko::testing::namesOf;
@@ -147,7 +156,7 @@ private slots:
         const QString path = dir.filePath(databaseFile);
         const QByteArray garbage(8192, '\x5a');
         if (!inPlace)
-            QVERIFY(QFile::remove(path));
+            REMOVE_WHILE_OPEN(path);
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -174,7 +183,7 @@ private slots:
         const StorageService storage;
         storeAircraft(definition("Alpha"));
         awaitTask(storage.setPilotLevel(QStringLiteral("Débutant")));
-        QVERIFY(QFile::remove(dir.filePath(databaseFile)));
+        REMOVE_WHILE_OPEN(dir.filePath(databaseFile));
 
         // Still working, on a file that has a name again.
         QCOMPARE(namesOf(awaitTask(storage.getAircrafts())), QStringList{QStringLiteral("Alpha")});
@@ -197,7 +206,7 @@ private slots:
         const StorageService storage;
         storeAircraft(definition("Alpha"));
         const QString path = dir.filePath(databaseFile);
-        QVERIFY(QFile::remove(path));
+        REMOVE_WHILE_OPEN(path);
         {
             SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
             other.exec("CREATE TABLE notes (text TEXT)");

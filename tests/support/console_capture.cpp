@@ -11,9 +11,15 @@ bool capturing = false;
 
 void record(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    // The offscreen platform's notes about what it cannot do are noise here.
-    if (message.startsWith(QLatin1String("This plugin does not support")))
-        return;
+    // The platform plugins' notes about the window system are noise here: what the offscreen
+    // platform cannot do, and under Wine the calls it has not implemented.
+    static const QLatin1String platformNotes[] = {QLatin1String("This plugin does not support"),
+                                                  QLatin1String("EnableNonClientDpiScaling() failed"),
+                                                  QLatin1String("setGeometry: Unable to set geometry")};
+    for (const QLatin1String& note : platformNotes) {
+        if (message.startsWith(note))
+            return;
+    }
     if (type != QtDebugMsg && type != QtInfoMsg)
         consoleLines() << message;
     if (previousHandler)

@@ -403,7 +403,8 @@ CalculationDetailDialog::CalculationDetailDialog(QWidget* parent, const ResultIn
         pages->addWidget(holder);
     }
     connect(tabs, &QTabBar::currentChanged, this, [this](int index) {
-        buildPage(index);
+        if (isVisible())
+            buildPage(index);
         pages->setCurrentIndex(index);
     });
     // Pages turn from the keyboard as in any tabbed window.
@@ -430,7 +431,13 @@ CalculationDetailDialog::CalculationDetailDialog(QWidget* parent, const ResultIn
     resize(std::min(room.width(), 560), std::min(room.height(), 680));
 
     showPage(section == ResultSection::takeoff ? Page::takeoff : Page::landing);
+}
+
+void CalculationDetailDialog::showEvent(QShowEvent* event)
+{
+    // Only the page asked for by the time the dialog appears is built.
     buildPage(tabs->currentIndex());
+    AppDialog::showEvent(event);
 }
 
 void CalculationDetailDialog::buildPage(int index)

@@ -229,7 +229,11 @@ void CatalogueClientTest::listingFollowsRedirects()
     const auto client = makeClient();
 
     QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{QStringLiteral("a.json")});
-    QCOMPARE(server->requestTargets(), (QStringList{listingPath, QStringLiteral("/new/listing")}));
+    // Qt sends a request again when its connection closes before the answer is read (seen under
+    // Wine): the same target twice is one request.
+    QStringList targets = server->requestTargets();
+    targets.removeDuplicates();
+    QCOMPARE(targets, (QStringList{listingPath, QStringLiteral("/new/listing")}));
 }
 
 void CatalogueClientTest::downloadStoresReloadsAndReplacesSameName()

@@ -298,8 +298,7 @@ std::unique_ptr<Aircraft> readDefinition(const HttpAnswer& answer)
 
 QString findingsCountText(std::size_t findings)
 {
-    return QString::number(findings) + (findings == 1 ? QStringLiteral(" anomalie") : QStringLiteral(" anomalies"))
-           + QStringLiteral(" dans ses tables");
+    return QString::fromStdString(findingsCount(findings)) + QStringLiteral(" dans ses tables");
 }
 
 QStringList decodeCatalogueListing(const QString& body)

@@ -120,7 +120,6 @@ CalculationDetail explainCorrectedPerformance(const Aircraft& aircraft, std::str
     return detail;
 }
 
-
 std::optional<RunwayMargin> runwayMargin(double distanceWithMargin, double runwayLength)
 {
     if (!std::isfinite(distanceWithMargin) || !std::isfinite(runwayLength))

@@ -162,18 +162,18 @@ public:
             {"masse maximale", aircraft.maxMass},
             {"masse par défaut", aircraft.defaultMass},
         };
-        for (const auto& [label, value] : settings) {
-            if (!value)
+        for (const NamedTable& named : tables) {
+            double lowest = std::numeric_limits<double>::infinity();
+            double highest = -lowest;
+            forEachEntry(*named.table, [&](double, double, double mass, const PerformanceEntry&) {
+                lowest = std::min(lowest, mass);
+                highest = std::max(highest, mass);
+            });
+            // An empty table holds no masses to compare with; its lookups say so themselves.
+            if (lowest > highest)
                 continue;
-            for (const NamedTable& named : tables) {
-                double lowest = std::numeric_limits<double>::infinity();
-                double highest = -lowest;
-                forEachEntry(*named.table, [&](double, double, double mass, const PerformanceEntry&) {
-                    lowest = std::min(lowest, mass);
-                    highest = std::max(highest, mass);
-                });
-                // An empty table holds no masses to compare with; its lookups say so themselves.
-                if (lowest > highest || (*value >= lowest && *value <= highest))
+            for (const auto& [label, value] : settings) {
+                if (!value || (*value >= lowest && *value <= highest))
                     continue;
                 add(FindingKind::massOutsideTables, named.name,
                     std::string(label) + " " + number(*value) + " kg hors des masses de la table (" + number(lowest)
@@ -222,6 +222,11 @@ private:
 };
 
 }  // namespace
+
+std::string findingsCount(std::size_t findings)
+{
+    return std::to_string(findings) + (findings == 1 ? " anomalie" : " anomalies");
+}
 
 std::vector<DefinitionFinding> checkDefinition(const Aircraft& aircraft)
 {

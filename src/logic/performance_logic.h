@@ -420,4 +420,7 @@ struct DefinitionFinding {
 /// definition stays usable: this only lists, in table order, what its author should look at.
 std::vector<DefinitionFinding> checkDefinition(const Aircraft& aircraft);
 
+/// @brief "1 anomalie", "2 anomalies".
+std::string findingsCount(std::size_t findings);
+
 }  // namespace avelko

@@ -2,6 +2,7 @@
 // starting from what the step before it gave, and the content a pilot checks against the manual.
 
 #include "definition_builder.h"
+#include "development_catalogue.h"
 #include "performance_logic.h"
 #include "status_printer.h"
 
@@ -9,9 +10,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,14 +107,6 @@ void expectChainHolds(const Aircraft& aircraft, const SectionDetail& section)
                        std::ceil(section.distanceWithMargin) == 0.0 ? 0.0 : std::ceil(section.distanceWithMargin));
 }
 
-std::unique_ptr<Aircraft> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return Aircraft::fromJson(parseJsonDocument(text.str()));
-}
-
 // Keys, the points between them and beyond each edge.
 std::vector<double> around(const std::vector<double>& keys, double beyond)
 {
@@ -131,12 +121,8 @@ std::vector<double> around(const std::vector<double>& keys, double beyond)
 
 TEST(CalculationDetail, followsTheFiguresBitForBitOverTheDevelopmentCatalogue)
 {
-    std::size_t files = 0;
-    for (const auto& file : std::filesystem::directory_iterator(AVELKO_CATALOGUE_FOLDER)) {
-        if (file.path().extension() != ".json")
-            continue;
-        ++files;
-        const std::unique_ptr<Aircraft> aircraft = readFile(file.path());
+    const std::vector<fixtures::CatalogueDefinition> catalogue = fixtures::developmentCatalogue();
+    for (const auto& [file, aircraft] : catalogue) {
         const AircraftPerformance& reference = aircraft->landing;
         const std::vector<double> altitudes = around(reference.table.sortedKeys(), 1500);
         const std::vector<double> masses = around(reference.table.begin()->second.begin()->second.sortedKeys(), 60);
@@ -147,7 +133,7 @@ TEST(CalculationDetail, followsTheFiguresBitForBitOverTheDevelopmentCatalogue)
                         for (const auto surface : {runwaySurfaceHard, runwaySurfaceGrass})
                             for (const auto condition : {runwayConditionDry, runwayConditionWet})
                                 for (const auto level : {pilotLevelExperienced, pilotLevelBeginner}) {
-                                    SCOPED_TRACE(file.path().filename().string() + " at " + std::to_string(altitude) +
+                                    SCOPED_TRACE(file + " at " + std::to_string(altitude) +
                                                  " ft, " + std::to_string(temperature) + " C, " +
                                                  std::to_string(mass) + " kg, " + std::to_string(wind) + " kt, " +
                                                  std::string(surface) + ", " + std::string(condition) + ", " +
@@ -177,7 +163,7 @@ TEST(CalculationDetail, followsTheFiguresBitForBitOverTheDevelopmentCatalogue)
                                         return;
                                 }
     }
-    EXPECT_GE(files, 5u);
+    EXPECT_GE(catalogue.size(), 5u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,15 +1,13 @@
 #include "definition_builder.h"
+#include "development_catalogue.h"
 #include "performance_logic.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -241,20 +239,13 @@ TEST(DefinitionCheck, comparesOnlyKeysBothNeighboursHold)
 
 TEST(DefinitionCheck, findsNothingInTheDevelopmentCatalogue)
 {
-    std::size_t files = 0;
-    for (const auto& file : std::filesystem::directory_iterator(AVELKO_CATALOGUE_FOLDER)) {
-        if (file.path().extension() != ".json")
-            continue;
-        ++files;
-        std::ifstream in(file.path(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const auto aircraft = Aircraft::fromJson(parseJsonDocument(text.str()));
-        SCOPED_TRACE(file.path().filename().string());
+    const std::vector<fixtures::CatalogueDefinition> catalogue = fixtures::developmentCatalogue();
+    for (const auto& [file, aircraft] : catalogue) {
+        SCOPED_TRACE(file);
         for (const DefinitionFinding& finding : checkDefinition(*aircraft))
             ADD_FAILURE() << finding.text;
     }
-    EXPECT_GE(files, 5u);
+    EXPECT_GE(catalogue.size(), 5u);
 }
 
 }  // namespace

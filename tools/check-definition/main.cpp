@@ -39,8 +39,7 @@ bool check(const std::string& path)
         std::cout << path << " : " << aircraft->name << " : aucune anomalie\n";
         return true;
     }
-    std::cout << path << " : " << aircraft->name << " : " << findings.size()
-              << (findings.size() == 1 ? " anomalie\n" : " anomalies\n");
+    std::cout << path << " : " << aircraft->name << " : " << avelko::findingsCount(findings.size()) << '\n';
     for (const avelko::DefinitionFinding& finding : findings)
         std::cout << "  " << finding.text << '\n';
     return false;

@@ -177,6 +177,60 @@ private slots:
         QCOMPARE(edit->text(), expected);
     }
 
+    // A paste that ends with the character the replaced text ends with ("25,0" over "30") once
+    // kept the decimal after the separator: 250 instead of 25.
+    void pastedDecimalsNeverMultiply_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("selectionStart");
+        QTest::addColumn<int>("selectionLength");  // 0: the caret at selectionStart
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("expected");
+
+        for (const char* field : {"altitudeField", "temperatureField", "massField", "windField", "runwayField"}) {
+            const QString name = QString::fromLatin1(field);
+            QTest::addRow("%s: comma over all", field) << name << "30" << 0 << 2 << "25,0" << "25";
+            QTest::addRow("%s: point over all", field) << name << "30" << 0 << 2 << "25.0" << "25";
+            QTest::addRow("%s: over the end", field) << name << "30" << 1 << 1 << "5,0" << "35";
+            QTest::addRow("%s: over the start", field) << name << "30" << 0 << 1 << "2,0" << "20";
+            QTest::addRow("%s: at the caret, end", field) << name << "1" << 1 << 0 << "2,0" << "12";
+            QTest::addRow("%s: at the caret, start", field) << name << "3" << 0 << 0 << "1,3" << "13";
+            QTest::addRow("%s: into an empty field", field) << name << "" << 0 << 0 << "25,0" << "25";
+            QTest::addRow("%s: no separator", field) << name << "30" << 0 << 2 << "20" << "20";
+        }
+    }
+
+    void pastedDecimalsNeverMultiply()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, before);
+        QFETCH(int, selectionStart);
+        QFETCH(int, selectionLength);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, expected);
+        TemporaryWorkingDirectory dir;
+        storeAircraft(aircraftJson({}));
+        auto screen = startScreen(ScreenWindow::active);
+        QLineEdit* edit = fieldNamed(*screen, field);
+        edit->setFocus();
+        edit->setText(before);
+        if (selectionLength > 0)
+            edit->setSelection(selectionStart, selectionLength);
+        else
+            edit->setCursorPosition(selectionStart);
+        QApplication::clipboard()->setText(clipboard);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        QCOMPARE(edit->text(), expected);
+        const ResultInputs& inputs = screen->findChild<PlaneResultView*>()->inputs();
+        const std::optional<double> used = field == QStringLiteral("altitudeField")      ? inputs.altitude
+                                           : field == QStringLiteral("temperatureField") ? inputs.temperature
+                                           : field == QStringLiteral("massField")        ? inputs.mass
+                                           : field == QStringLiteral("windField")        ? inputs.wind
+                                                                                        : inputs.runwayLength;
+        QCOMPARE(used, std::optional<double>(expected.toDouble()));
+    }
+
     void aDecimalSeparatorNeverChangesTheNumber_data()
     {
         QTest::addColumn<QString>("field");

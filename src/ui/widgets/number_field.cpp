@@ -16,14 +16,25 @@ namespace {
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isDecimalSeparator(QChar c) { return c == u',' || c == u'.'; }
 
-/// What an edit put in: the stretch of `edited` between the parts it shares with `before`.
+/// What an edit put in.
 struct Insertion {
     qsizetype start = 0;
     qsizetype length = 0;
 };
 
-Insertion insertionOf(const QString& before, const QString& edited)
+/// The stretch of `edited` between the parts it shares with `before`. Where the shared start
+/// and end could overlap (a paste of "450,0" over "800" shares the final 0), the edit is placed
+/// where it happened, replacing the selection or at the caret, so that no character of the new
+/// text is taken for an old one.
+Insertion insertionOf(const QString& before, const QString& edited, qsizetype editStart, qsizetype replaced)
 {
+    const qsizetype length = edited.size() - (before.size() - replaced);
+    const qsizetype after = before.size() - editStart - replaced;
+    if (editStart >= 0 && replaced >= 0 && after >= 0 && length >= 0
+        && QStringView(edited).left(editStart) == QStringView(before).left(editStart)
+        && QStringView(edited).right(after) == QStringView(before).right(after))
+        return {editStart, length};
+    // Undo, redo or a drop: no single place is known, so only the parts both texts share stay.
     qsizetype prefix = 0;
     const qsizetype shorter = std::min(before.size(), edited.size());
     while (prefix < shorter && before.at(prefix) == edited.at(prefix))
@@ -47,7 +58,7 @@ public:
             return Acceptable;
         QString candidate = input;
         int caret = pos;
-        const Insertion inserted = insertionOf(field->textBefore, input);
+        const Insertion inserted = insertionOf(field->textBefore, input, field->editStartBefore, field->replacedBefore);
         bool separatorTyped = false;
         for (qsizetype i = inserted.start; i < inserted.start + inserted.length; ++i) {
             if (isDecimalSeparator(input.at(i))) {
@@ -151,6 +162,8 @@ void NumberField::beginUserEdit()
     if (userEventDepth++ == 0) {
         textBefore = text();
         selectionBefore = hasSelectedText();
+        editStartBefore = selectionBefore ? selectionStart() : cursorPosition();
+        replacedBefore = selectionBefore ? selectionLength() : 0;
     }
 }
 

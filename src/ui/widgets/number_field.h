@@ -67,6 +67,8 @@ private:
     int userEventDepth = 0;  ///< inside an input event: edits now are the user's
     QString textBefore;
     bool selectionBefore = false;
+    qsizetype editStartBefore = 0;  ///< where the selection or the caret was
+    qsizetype replacedBefore = 0;   ///< how many characters were selected
     bool menuEditOpen = false;
     bool refusingDecimals = false;
     bool writingProgramText = false;

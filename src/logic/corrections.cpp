@@ -120,9 +120,18 @@ CalculationDetail explainCorrectedPerformance(const Aircraft& aircraft, std::str
     return detail;
 }
 
+bool figuresAreDistances(const CorrectedPerformance& figures)
+{
+    for (const double metres : {figures.takeoffRoll, figures.takeoffDistance, figures.takeoffDistanceWithMargin,
+                                figures.landingRoll, figures.landingDistance, figures.landingDistanceWithMargin})
+        if (!isDistance(metres))
+            return false;
+    return true;
+}
+
 std::optional<RunwayMargin> runwayMargin(double distanceWithMargin, double runwayLength)
 {
-    if (!std::isfinite(distanceWithMargin) || !std::isfinite(runwayLength))
+    if (!isDistance(distanceWithMargin) || !std::isfinite(runwayLength))
         return std::nullopt;
     // The figure the pilot reads, not the one before rounding: the two lines must agree.
     const double left = runwayLength - roundUpToWholeMetre(distanceWithMargin);

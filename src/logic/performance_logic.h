@@ -336,6 +336,13 @@ struct CorrectedPerformance {
     bool outsideReferenceConditions = false;
 };
 
+/// @brief Whether a figure can be read as a distance: finite and above zero. Tables extrapolated
+/// far from their keys, or holding huge keys or figures, give figures that are not.
+inline bool isDistance(double metres) { return std::isfinite(metres) && metres > 0.0; }
+
+/// @brief Whether every one of the six figures is a distance.
+bool figuresAreDistances(const CorrectedPerformance& figures);
+
 /// @brief Raw figures corrected for wind, runway condition and pilot margin. Texts are UTF-8.
 CorrectedPerformance computeCorrectedPerformance(const Aircraft& aircraft, std::string_view aircraftName,
                                                  double altitude, double temperature, double mass,
@@ -396,7 +403,8 @@ struct RunwayMargin {
 };
 
 /// @brief The runway left over a distance with margin, compared as the screen shows that
-/// distance (rounded up to the whole metre); absent when either figure is not finite.
+/// distance (rounded up to the whole metre); absent when the runway length is not finite or the
+/// distance is no distance (isDistance).
 std::optional<RunwayMargin> runwayMargin(double distanceWithMargin, double runwayLength);
 
 /// @brief The kinds of anomaly the check of a definition's tables looks for.

@@ -18,6 +18,15 @@ struct CatalogueDefinition {
     std::unique_ptr<Aircraft> aircraft;
 };
 
+/// @brief One file of the development catalogue, as a document.
+inline Json developmentDefinition(const std::string& file)
+{
+    std::ifstream in(std::filesystem::path(AVELKO_CATALOGUE_FOLDER) / file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseJsonDocument(text.str());
+}
+
 /// @brief Every .json file of the development catalogue, in the folder's order.
 inline std::vector<CatalogueDefinition> developmentCatalogue()
 {
@@ -25,10 +34,8 @@ inline std::vector<CatalogueDefinition> developmentCatalogue()
     for (const auto& file : std::filesystem::directory_iterator(AVELKO_CATALOGUE_FOLDER)) {
         if (file.path().extension() != ".json")
             continue;
-        std::ifstream in(file.path(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        definitions.push_back({file.path().filename().string(), Aircraft::fromJson(parseJsonDocument(text.str()))});
+        const std::string name = file.path().filename().string();
+        definitions.push_back({name, Aircraft::fromJson(developmentDefinition(name))});
     }
     return definitions;
 }

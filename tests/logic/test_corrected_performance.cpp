@@ -1,4 +1,5 @@
 #include "definition_builder.h"
+#include "development_catalogue.h"
 #include "performance_logic.h"
 #include "status_printer.h"
 
@@ -154,6 +155,31 @@ INSTANTIATE_TEST_SUITE_P(Names, ReferenceConditions, testing::Values(
     ReferenceCase{"WT9 LSA", 100, 20, false},
     ReferenceCase{"WT9 ULM ", 100, 20, false},
     ReferenceCase{"wt9 ulm", 100, 20, false}));
+
+// Figures a table can give far outside its keys, or from huge figures, that no pilot may read as
+// a distance.
+TEST(FiguresAsDistances, OnlyFiniteFiguresAboveZeroAreDistances)
+{
+    const auto colibri = Aircraft::fromJson(fixtures::developmentDefinition("colibri_c150.json"));
+    const auto huge = Aircraft::fromJson(fixtures::DefinitionBuilder("Huge").coeffTables(
+        fixtures::pointTable(1.7e308, 1.7e308), fixtures::pointTable(1, 2)));
+    struct Case {
+        const char* name;
+        const Aircraft& aircraft;
+        double mass;
+        bool distances;
+    };
+    for (const Case& c : {Case{"the Colibri at its usual mass", *colibri, 750, true},
+                          Case{"the Colibri at a tenth of it, extrapolated below zero", *colibri, 75, false},
+                          Case{"figures that overflow with the margin", *huge, 700, false}}) {
+        SCOPED_TRACE(c.name);
+        const CorrectedPerformance r =
+            computeCorrectedPerformance(c.aircraft, c.aircraft.name, 0, 15, c.mass, 0, "Dur", "Sèche", "Expérimenté");
+        EXPECT_EQ(figuresAreDistances(r), c.distances);
+        // Never compared with a runway either.
+        EXPECT_EQ(runwayMargin(r.takeoffDistanceWithMargin, 800).has_value(), c.distances);
+    }
+}
 
 }  // namespace
 }  // namespace avelko

@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RunwayCase{"too short", 1111.5, 1000, RunwayMargin{false, 112}},
                     RunwayCase{"no runway at all", 0.4, 0, RunwayMargin{false, 1}},
                     RunwayCase{"no figure", nan, 1000, std::nullopt},
+                    RunwayCase{"a figure below zero", -306, 800, std::nullopt},
+                    RunwayCase{"a figure of zero", 0, 800, std::nullopt},
                     RunwayCase{"an endless figure", inf, 1000, std::nullopt}),
     [](const testing::TestParamInfo<RunwayCase>& info) {
         std::string name = info.param.name;

@@ -214,6 +214,69 @@ private slots:
             QVERIFY2(qAbs(*edges.above - above) < 0.01, qPrintable(QString::number(*edges.above)));
     }
 
+    // Far from their keys the tables can give figures below zero: the chart draws none of them,
+    // names only the curves it draws, and says where nothing is drawn.
+    void theChartDrawsOnlyDistances_data()
+    {
+        QTest::addColumn<double>("landingAtZero");  // landing distance at ISA 0 and +10, 900 kg, 0 ft
+        QTest::addColumn<double>("landingAtTen");
+        QTest::addColumn<bool>("landingDrawn");
+        QTest::addColumn<QString>("note");
+        // Falling 25 m a degree: zero at ISA +14, that is 29 °C.
+        QTest::newRow("below zero when hot") << 350.0 << 100.0 << true
+                                             << "Atterrissage : pas de distance (résultat négatif, nul ou infini), "
+                                                "non tracé : de 29 à 45\u00a0°C.";
+        QTest::newRow("below zero everywhere") << -100.0 << -100.0 << false
+                                               << "Atterrissage : pas de distance (résultat négatif, nul ou infini), "
+                                                  "non tracé : sur toute la plage.";
+    }
+
+    void theChartDrawsOnlyDistances()
+    {
+        QFETCH(double, landingAtZero);
+        QFETCH(double, landingAtTen);
+        QFETCH(bool, landingDrawn);
+        QFETCH(QString, note);
+        Json definition = referenceAircraft("Robin Essai");
+        definition["landing"]["0"]["0"]["900"] = Json{{"roll", 150}, {"distance", landingAtZero}};
+        definition["landing"]["0"]["10"]["900"] = Json{{"roll", 50}, {"distance", landingAtTen}};
+        const ResultInputs inputs{QStringLiteral("Robin Essai"),
+                                  std::shared_ptr<const Aircraft>(Aircraft::fromJson(definition)),
+                                  0.0,
+                                  15.0,
+                                  900.0,
+                                  0.0,
+                                  QStringLiteral("Dur"),
+                                  QStringLiteral("Sèche"),
+                                  QStringLiteral("Expérimenté")};
+        auto* dialog = new CalculationDetailDialog(window.screen, inputs, ResultSection::takeoff, 1.0);
+        dialog->show();
+        dialog->showPage(Page::chart);
+        QTRY_VERIFY(dialog->chartView() && dialog->chartView()->isVisible());
+        bool landingSeries = false;
+        for (QAbstractSeries* abstract : dialog->chartView()->chart()->series()) {
+            auto* series = qobject_cast<QXYSeries*>(abstract);
+            if (series->objectName() == QLatin1String("currentTemperatureLine"))
+                continue;
+            landingSeries |= series->objectName().startsWith(QLatin1String("landing"));
+            for (const QPointF& point : series->points())
+                QVERIFY2(std::isfinite(point.y()) && point.y() > 0,
+                         qPrintable(series->objectName() + QStringLiteral(" at ") + QString::number(point.x())));
+        }
+        QCOMPARE(landingSeries, landingDrawn);
+        for (const QString& name : {QStringLiteral("Atterrissage avec marge"), QStringLiteral("Atterrissage")}) {
+            QLabel* shown = nullptr;
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->text() == name)
+                    shown = label;
+            QVERIFY(shown);
+            QCOMPARE(shown->isVisibleTo(dialog), landingDrawn);
+        }
+        const QStringList notes = dialog->findChild<DetailText*>(QStringLiteral("chartNote"))->texts(QString());
+        QVERIFY2(notes.contains(note), qPrintable(notes.join(u'|')));
+        dialog->close();
+    }
+
     void nothingOpensWithoutFigures()
     {
         type("windField", QString());

@@ -23,6 +23,12 @@ std::shared_ptr<const Aircraft> fixture(const QString& name)
     Json doc = testing::referenceAircraft(name.toStdString());
     if (name == QStringLiteral("Sans données"))
         doc["landing"] = Json::object();
+    // Figures that fall steeply with the mass: far below the tables they fall below zero.
+    if (name == QStringLiteral("Pente"))
+        doc["takeoffTable"]["0"]["0"]["800"] = Json::parse(R"({"roll": 100, "distance": 200})");
+    // Figures so large that the margin takes them beyond any number.
+    if (name == QStringLiteral("Démesuré"))
+        doc["landing"]["0"]["0"]["900"] = Json::parse(R"({"roll": 1.7e308, "distance": 1.7e308})");
     return Aircraft::fromJson(doc);
 }
 
@@ -67,6 +73,9 @@ ResultInputs busyInputs()
 
 const QString missing = QStringLiteral("Données manquantes ou invalides.");
 const QString noData = QStringLiteral("Données non disponibles.");
+const QString notDistances = QStringLiteral(
+    "Aucune distance valable : à ces valeurs, les tables de l'avion donnent un résultat qui n'est pas une distance "
+    "(négatif, nul ou infini). Vérifiez les valeurs saisies.");
 const QString red = QStringLiteral("red");
 
 // Labels and figure boxes alike carry their text as a property.
@@ -228,6 +237,17 @@ private slots:
             << Case{.altitude = QString(), .runway = QStringLiteral("1000"), .message = missing};
         QTest::addRow("runway, no data")
             << Case{.aircraft = QStringLiteral("Sans données"), .runway = QStringLiteral("1000"), .message = noData};
+        // A typo for 750 kg: never "-306 m*", never "Reste 1106 m".
+        QTest::addRow("figures below zero") << Case{.aircraft = QStringLiteral("Pente"),
+                                                    .mass = QStringLiteral("75"),
+                                                    .runway = QStringLiteral("800"),
+                                                    .message = notDistances};
+        QTest::addRow("the same mass within the tables") << Case{.aircraft = QStringLiteral("Pente"),
+                                                                 .mass = QStringLiteral("900"),
+                                                                 .runway = QStringLiteral("800"),
+                                                                 .runwayLines = {"Reste 320 m", "Reste 380 m"}};
+        QTest::addRow("figures beyond any number")
+            << Case{.aircraft = QStringLiteral("Démesuré"), .runway = QStringLiteral("800"), .message = notDistances};
     }
 
     void showsTheTextsOfItsInputs()
@@ -264,9 +284,10 @@ private:
         if (!c.message.isEmpty()) {
             QCOMPARE(visibleTexts(view), QStringList{c.message});
             QVERIFY(!shown("resultBody"));
-            if (c.message == noData) {
-                QVERIFY(label("noDataText")->font().bold());
-                QCOMPARE(textColor(label("noDataText")), colors.error);
+            if (c.message == noData || c.message == notDistances) {
+                const char* name = c.message == noData ? "noDataText" : "notDistancesText";
+                QVERIFY(label(name)->font().bold());
+                QCOMPARE(textColor(label(name)), colors.error);
             } else {
                 QVERIFY(qobject_cast<QLabel*>(label("missingDataText"))->alignment() & Qt::AlignHCenter);
             }

@@ -605,21 +605,32 @@ QWidget* CalculationDetailDialog::buildChartPage()
         series->attachAxis(xAxis);
         series->attachAxis(yAxis);
     };
-    for (const Curve& curve : curves) {
+    // Temperatures where a curve gives no distance (below zero, zero or not finite): not drawn.
+    std::vector<bool> noDistanceAt[2] = {std::vector<bool>(points.size()), std::vector<bool>(points.size())};
+    bool curveDrawn[std::size(curves)] = {};
+    for (std::size_t c = 0; c < std::size(curves); ++c) {
+        const Curve& curve = curves[c];
+        const auto distanceAt = [&](std::size_t i) { return isDistance(points[i].*(curve.value)); };
         // One series per stretch: a stretch from the tables is drawn plain, an extrapolated one dotted.
         // Neighbouring stretches share their boundary point so the curve stays whole.
         std::size_t first = 0;
         while (first < points.size()) {
+            if (!distanceAt(first)) {
+                noDistanceAt[curve.landing][first] = true;
+                ++first;
+                continue;
+            }
             const bool extrapolated = points[first].*(curve.extrapolated);
             std::size_t end = first;
-            while (end < points.size() && points[end].*(curve.extrapolated) == extrapolated)
+            while (end < points.size() && distanceAt(end) && points[end].*(curve.extrapolated) == extrapolated)
                 ++end;
             QList<QPointF> stretch;
             stretch.reserve(static_cast<qsizetype>(end - first) + 1);
-            for (std::size_t i = first > 0 ? first - 1 : 0; i < end; ++i) {
+            for (std::size_t i = first > 0 && distanceAt(first - 1) ? first - 1 : first; i < end; ++i) {
                 stretch.append(QPointF(points[i].temperature, points[i].*(curve.value)));
                 highest = std::max(highest, points[i].*(curve.value));
             }
+            curveDrawn[c] = true;
             auto* series = new QLineSeries;
             series->setObjectName(QStringLiteral("%1%2%3")
                                       .arg(curve.landing ? QStringLiteral("landing") : QStringLiteral("takeoff"))
@@ -650,7 +661,8 @@ QWidget* CalculationDetailDialog::buildChartPage()
     marker->setMarkerSize(9);
     for (const double value : {chain.figures.takeoffDistanceWithMargin, chain.figures.takeoffDistance,
                                chain.figures.landingDistanceWithMargin, chain.figures.landingDistance})
-        marker->append(entered, value);
+        if (isDistance(value))
+            marker->append(entered, value);
     addSeries(line);
     addSeries(marker);
 
@@ -684,6 +696,37 @@ QWidget* CalculationDetailDialog::buildChartPage()
         if (!landingEdges.isEmpty())
             note += QStringLiteral("Atterrissage extrapolé (pointillés) ") + landingEdges + QStringLiteral(".");
     }
+    // Where no distance could be drawn, named in words as well.
+    const auto noDistanceStretches = [&points](const std::vector<bool>& none) {
+        if (std::all_of(none.begin(), none.end(), [](bool at) { return at; }))
+            return QStringLiteral("sur toute la plage");
+        QStringList stretches;
+        const auto degrees = [](double t) { return plain(t) + QStringLiteral("\u00a0°C"); };
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!none[i])
+                continue;
+            std::size_t last = i;
+            while (last + 1 < points.size() && none[last + 1])
+                ++last;
+            stretches << (i == last ? QStringLiteral("à ") + degrees(points[i].temperature)
+                                    : QStringLiteral("de ") + plain(points[i].temperature) + QStringLiteral(" à ")
+                                          + degrees(points[last].temperature));
+            i = last;
+        }
+        return stretches.join(QStringLiteral(", "));
+    };
+    const QString noDistanceIntro = QStringLiteral("pas de distance (résultat négatif, nul ou infini), non tracé : ");
+    const QString takeoffNone = noDistanceStretches(noDistanceAt[0]);
+    const QString landingNone = noDistanceStretches(noDistanceAt[1]);
+    QString noDistance;
+    if (takeoffNone == landingNone && !takeoffNone.isEmpty())
+        noDistance = QStringLiteral("P") + noDistanceIntro.mid(1) + takeoffNone + QStringLiteral(".");
+    else {
+        if (!takeoffNone.isEmpty())
+            noDistance += QStringLiteral("Décollage : ") + noDistanceIntro + takeoffNone + QStringLiteral(". ");
+        if (!landingNone.isEmpty())
+            noDistance += QStringLiteral("Atterrissage : ") + noDistanceIntro + landingNone + QStringLiteral(".");
+    }
     const QString intro = QStringLiteral("Passage 15 m à ") + plain(*inputs.altitude) + QStringLiteral(" ft, ")
                           + plain(*inputs.mass) + QStringLiteral(" kg, ") + windText(*inputs.wind).toLower()
                           + QStringLiteral(", piste ") + inputs.runwaySurface + QStringLiteral(", ")
@@ -711,6 +754,10 @@ QWidget* CalculationDetailDialog::buildChartPage()
         swatch->setProperty("curveMargin", i < 2);
         QLabel* name = plainLabel(QString(), legendNames[i]);
         name->setFont(scaledFont(textSize::caption, scale));
+        // The legend names only the curves drawn; curves[] lists them in another order.
+        const std::size_t curve = i < 2 ? std::size_t(i) * 2 : std::size_t(i - 2) * 2 + 1;
+        swatch->setVisible(curveDrawn[curve]);
+        name->setVisible(curveDrawn[curve]);
         legendLayout->addWidget(swatch, i / 2, (i % 2) * 2);
         legendLayout->addWidget(name, i / 2, (i % 2) * 2 + 1);
     }
@@ -726,9 +773,11 @@ QWidget* CalculationDetailDialog::buildChartPage()
     pageLayout->addWidget(legend);
     auto* noteText = new DetailText(scale);
     noteText->setObjectName(QStringLiteral("chartNote"));
-    if (note.isEmpty())
+    if (!noDistance.isEmpty())
+        noteText->add(noDistance.trimmed(), Tone::warning);
+    if (note.isEmpty() && noDistance.isEmpty())
         noteText->add(QStringLiteral("Toute la plage vient des tables."), Tone::muted);
-    else
+    else if (!note.isEmpty())
         noteText->add(note.trimmed(), Tone::warning);
     pageLayout->addWidget(noteText);
     return page;

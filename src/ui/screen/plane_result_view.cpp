@@ -224,6 +224,16 @@ PlaneResultView::PlaneResultView(QWidget* parent) : QScrollArea(parent)
     setFontStyle(noDataText, true);
     outer->addWidget(noDataText, 1);
 
+    notDistancesText =
+        plainLabel(QStringLiteral("notDistancesText"),
+                   QStringLiteral("Aucune distance valable : à ces valeurs, les tables de l'avion donnent un résultat "
+                                  "qui n'est pas une distance (négatif, nul ou infini). Vérifiez les valeurs "
+                                  "saisies."));
+    notDistancesText->setAlignment(Qt::AlignCenter);
+    notDistancesText->setWordWrap(true);
+    setFontStyle(notDistancesText, true);
+    outer->addWidget(notDistancesText, 1);
+
     body = new QWidget;
     body->setObjectName(QStringLiteral("resultBody"));
     bodyLayout = new QVBoxLayout(body);
@@ -394,6 +404,7 @@ void PlaneResultView::build()
     if (!complete) {
         setShown(body, false);
         setShown(noDataText, false);
+        setShown(notDistancesText, false);
         setShown(missingDataText, true);
         settleLayout();
         return;
@@ -406,7 +417,17 @@ void PlaneResultView::build()
     if (r.status == CalculationStatus::noData) {
         setShown(body, false);
         setShown(missingDataText, false);
+        setShown(notDistancesText, false);
         setShown(noDataText, true);
+        settleLayout();
+        return;
+    }
+    // A figure that is no distance is never shown as one, nor compared with the runway.
+    if (!figuresAreDistances(r)) {
+        setShown(body, false);
+        setShown(missingDataText, false);
+        setShown(noDataText, false);
+        setShown(notDistancesText, true);
         settleLayout();
         return;
     }
@@ -430,6 +451,7 @@ void PlaneResultView::build()
 
     setShown(missingDataText, false);
     setShown(noDataText, false);
+    setShown(notDistancesText, false);
     setShown(body, true);
     settleLayout();
 }
@@ -531,6 +553,7 @@ void PlaneResultView::applyColors()
     const qreal dpr = devicePixelRatioF();
 
     setTextColor(noDataText, c.error);
+    setTextColor(notDistancesText, c.error);
     setTextColor(takeoffTitle, c.figureText);
     setTextColor(landingTitle, c.figureText);
 

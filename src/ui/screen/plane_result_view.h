@@ -93,6 +93,7 @@ private:
     QWidget* content = nullptr;
     QLabel* missingDataText = nullptr;
     QLabel* noDataText = nullptr;
+    QLabel* notDistancesText = nullptr;
     QWidget* body = nullptr;
 
     QWidget* statusGap = nullptr;

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -33,6 +34,7 @@ struct Worker {
 
 std::mutex workerMutex;
 Worker worker;
+std::atomic<bool> workerStopping{false};
 
 std::mutex hookMutex;
 std::shared_ptr<const Database::StatementHook> statementHook;
@@ -69,6 +71,7 @@ QObject* workerContext() {
         worker.context = new QObject;
         worker.context->moveToThread(worker.thread);
         worker.thread->start();
+        workerStopping = false;
         qAddPostRoutine(stopWorker);
     }
     return worker.context;
@@ -97,6 +100,7 @@ void closeAllConnections() {
 
 // The connections must be closed while SQLite and the thread still exist.
 void stopWorker() {
+    workerStopping = true;
     runOnWorkerAndWait(closeAllConnections);
     const std::lock_guard lock(workerMutex);
     if (worker.thread != nullptr) {
@@ -315,6 +319,10 @@ void loadSqlite() {
     SQLite::Database memory(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
 }
 
+bool Database::isStopping() { return workerStopping; }
+
+void Database::setStoppingForTesting(bool stopping) { workerStopping = stopping; }
+
 QString Database::databasesPath() {
     const std::lock_guard lock(folderMutex);
     if (!databasesFolder) {
@@ -338,6 +346,7 @@ void Database::setStatementHookForTesting(StatementHook hook) {
 void Database::resetForTesting(const QString& workingRoot) {
     runOnWorkerAndWait(closeAllConnections);
     setStatementHookForTesting({});
+    workerStopping = false;
     const std::lock_guard lock(folderMutex);
     databasesFolder.reset();
     workingRootOverride = workingRoot;

@@ -185,6 +185,13 @@ public:
     /// whose open was issued earlier and succeeds, completes with that same connection.
     static QCoro::Task<std::shared_ptr<DatabaseConnection>> openDatabase(QString path, OpenOptions options);
 
+    /// @brief True from the moment the application goes away until the worker has stopped: long
+    /// work on the worker (decoding many stored definitions) gives up, so that closing the window
+    /// ends the process at once.
+    static bool isStopping();
+    /// @brief Test seam: as the application's end does, without stopping the worker.
+    static void setStoppingForTesting(bool stopping);
+
     /// @brief Test seam: closes every connection on the worker (after the work already queued),
     /// removes the statement hook, forgets the databases folder, and from then on resolves it below
     /// workingRoot, or below the working directory when workingRoot is empty.

@@ -1,9 +1,13 @@
 #include "storage_service.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
+#include <QDebug>
 #include <QDir>
+#include <QSet>
 
 #include "database.h"
 #include "storage_test_seam.h"
@@ -29,6 +33,31 @@ const QString defaultThemeMode = QStringLiteral("light");
 const QString defaultPilotLevel = QString::fromUtf8(pilotLevelExperienced.data(), pilotLevelExperienced.size());
 const QString trueText = QStringLiteral("1");
 const QString falseText = QStringLiteral("0");
+
+const QString beginnerPilotLevel = QString::fromUtf8(pilotLevelBeginner.data(), pilotLevelBeginner.size());
+
+// A stored value this version does not know never stops a start: it reads as the default and
+// stays in the file, said once per setting on the console (the interface thread's only).
+QSet<QString> reportedSettings;
+
+void reportUnknownSetting(const QString& key, const QString& why) {
+    QSet<QString>& reported = reportedSettings;
+    if (reported.contains(key))
+        return;
+    reported.insert(key);
+    qWarning().noquote()
+        << QStringLiteral("Réglage « %1 » ignoré : la valeur enregistrée %2 ; valeur par défaut utilisée.").arg(key, why);
+}
+
+QString knownOrDefault(const QString& key, const std::optional<QString>& stored, std::initializer_list<QString> known,
+                       const QString& fallback) {
+    if (!stored)
+        return fallback;
+    if (std::find(known.begin(), known.end(), *stored) != known.end())
+        return *stored;
+    reportUnknownSetting(key, QStringLiteral("n'est pas une valeur connue"));
+    return fallback;
+}
 
 // Built outside the coroutines: GCC 12 rejects a braced list in a coroutine that suspends.
 OpenOptions openOptions() {
@@ -79,6 +108,10 @@ AircraftList decodeStoredAircrafts(const QueryResult& result) {
     AircraftList aircrafts;
     aircrafts.reserve(result.rows.size());
     for (const auto& row : result.rows) {
+        // Closing the window must not wait for hundreds of large definitions nobody will see.
+        if (Database::isStopping()) {
+            throw DatabaseError("reading the stored aircraft stopped: the application is closing");
+        }
         aircrafts.push_back(decodeStoredAircraft(row, idColumn, dataColumn));
     }
     return aircrafts;
@@ -89,6 +122,7 @@ AircraftList decodeStoredAircrafts(const QueryResult& result) {
 namespace testing {
 
 void resetStorage(const QString& workingRoot) {
+    reportedSettings.clear();
     sharedDatabase.reset();
     Database::resetForTesting(workingRoot);
 }
@@ -147,7 +181,8 @@ QCoro::Task<> StorageService::deleteAircraft(QString id) const {
 
 QCoro::Task<QString> StorageService::getThemeMode() const {
     auto reading = _getSetting(themeModeKey);
-    co_return (co_await reading).value_or(defaultThemeMode);
+    const std::optional<QString> stored = co_await reading;
+    co_return knownOrDefault(themeModeKey, stored, {QStringLiteral("light"), QStringLiteral("dark")}, defaultThemeMode);
 }
 
 QCoro::Task<> StorageService::setThemeMode(QString mode) const {
@@ -157,7 +192,8 @@ QCoro::Task<> StorageService::setThemeMode(QString mode) const {
 
 QCoro::Task<QString> StorageService::getPilotLevel() const {
     auto reading = _getSetting(pilotLevelKey);
-    co_return (co_await reading).value_or(defaultPilotLevel);
+    const std::optional<QString> stored = co_await reading;
+    co_return knownOrDefault(pilotLevelKey, stored, {defaultPilotLevel, beginnerPilotLevel}, defaultPilotLevel);
 }
 
 QCoro::Task<> StorageService::setPilotLevel(QString level) const {
@@ -177,7 +213,8 @@ QCoro::Task<> StorageService::setSelectedAircraft(QString name) const {
 
 QCoro::Task<bool> StorageService::getIsLargeText() const {
     auto reading = _getSetting(isLargeTextKey);
-    co_return (co_await reading) == trueText;
+    const std::optional<QString> stored = co_await reading;
+    co_return knownOrDefault(isLargeTextKey, stored, {trueText, falseText}, falseText) == trueText;
 }
 
 QCoro::Task<> StorageService::setIsLargeText(bool isLargeText) const {
@@ -199,7 +236,9 @@ QCoro::Task<std::optional<QString>> StorageService::_getSetting(QString key) con
     }
     const auto* text = std::get_if<std::string>(&value);
     if (text == nullptr) {
-        throw DatabaseError("the stored value of setting \"" + key.toStdString() + "\" is not text");
+        // Written by another program or by hand: read as absent, and left as it is.
+        reportUnknownSetting(key, QStringLiteral("n'est pas un texte"));
+        co_return std::nullopt;
     }
     co_return QString::fromStdString(*text);
 }

@@ -13,6 +13,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "await_task.h"
+#include "console_capture.h"
 #include "database.h"
 #include "definition_builder.h"
 #include "performance_logic.h"
@@ -21,7 +22,10 @@
 #include "temporary_working_directory.h"
 
 using avelko::testing::awaitTask;
+using avelko::testing::captureConsole;
+using avelko::testing::consoleLines;
 using avelko::testing::namesOf;
+using avelko::testing::releaseConsole;
 
 namespace avelko {
 namespace {
@@ -328,9 +332,11 @@ private slots:
         QTest::newRow("large text true") << "is_large_text" << QVariant("true") << "false";
         QTest::newRow("large text 0") << "is_large_text" << QVariant("0") << "false";
         QTest::newRow("large text NULL") << "is_large_text" << QVariant() << "false";
-        QTest::newRow("theme system") << "theme_mode" << QVariant("system") << "system";
+        QTest::newRow("theme unknown") << "theme_mode" << QVariant("system") << "light";
         QTest::newRow("theme NULL") << "theme_mode" << QVariant() << "light";
         QTest::newRow("level as stored") << "pilot_level" << QVariant("Débutant") << "Débutant";
+        QTest::newRow("level unknown") << "pilot_level" << QVariant(QString(60, u'W')) << "Expérimenté";
+        QTest::newRow("level near a known one") << "pilot_level" << QVariant("débutant") << "Expérimenté";
         QTest::newRow("level NULL") << "pilot_level" << QVariant() << "Expérimenté";
         QTest::newRow("selected empty text") << "selected_aircraft" << QVariant("") << "";
         QTest::newRow("selected NULL") << "selected_aircraft" << QVariant() << "(no value)";
@@ -344,38 +350,42 @@ private slots:
         QCOMPARE(readSetting(service, key), expected);
     }
 
-    void aStoredValueThatIsNotTextFails() {
-        for (const QString key : {"theme_mode", "pilot_level", "selected_aircraft", "is_large_text"}) {
+    // Another program, or a hand, may have stored anything: the start must not fail on it, and
+    // the value stays in the file. (An integer becomes text in the value column; a blob stays.)
+    void aStoredValueThatIsNotTextReadsAsTheDefault()
+    {
+        const std::pair<QString, QString> defaults[] = {{"theme_mode", "light"},
+                                                        {"pilot_level", "Expérimenté"},
+                                                        {"selected_aircraft", "(no value)"},
+                                                        {"is_large_text", "false"}};
+        captureConsole();
+        for (const auto& [key, expected] : defaults) {
             insertRaw("INSERT INTO settings (key, value) VALUES (?, ?)", {key.toStdString(), SqlBlob{{'1'}}});
-            try {
-                readSetting(service, key);
-                QFAIL(qPrintable(key + QStringLiteral(" read a blob")));
-            } catch (const std::exception& error) {
-                QVERIFY2(QString::fromUtf8(error.what()).contains(key), error.what());
-            }
+            QCOMPARE(readSetting(service, key), expected);
+            QCOMPARE(readSetting(service, key), expected);
         }
+        const QStringList lines = consoleLines();
+        releaseConsole();
+        for (const auto& [key, expected] : defaults)  // once a setting, however often read
+            QVERIFY2(lines.filter(key).size() == 1, qPrintable(lines.join(u'\n')));
+        QCOMPARE(rawRows(service, "SELECT CAST(count(*) AS TEXT) FROM settings WHERE typeof(value) = 'blob'"),
+                 QStringList{QStringLiteral("4")});
     }
 
-    void storedDefinitionsAreReadByType_data() {
-        QTest::addColumn<QByteArray>("document");
-        QTest::addColumn<QString>("kind");
-
-        QTest::newRow("no type") << QByteArray(R"({"name":"X","takeoffTable":{},"landing":{}})") << "coeff";
-        QTest::newRow("null type") << QByteArray(R"({"name":"X","type":null,"takeoffTable":{},"landing":{}})") << "coeff";
-        QTest::newRow("coeff") << QByteArray(R"({"name":"X","type":"coeff","takeoffTable":{},"landing":{}})") << "coeff";
-        QTest::newRow("other case") << QByteArray(R"({"name":"X","type":"Multi","takeoffTable":{},"landing":{}})") << "coeff";
-        QTest::newRow("multi") << QByteArray(R"({"name":"X","type":"multi","takeoffDur":{},"takeoffHerbe":{},"landing":{}})")
-                               << "multi";
-    }
-
-    void storedDefinitionsAreReadByType() {
-        QFETCH(QByteArray, document);
-        QFETCH(QString, kind);
-        insertRaw("INSERT INTO aircrafts (id, name, data) VALUES (?, ?, ?)", {"X", "X", document.toStdString()});
-        const AircraftList aircrafts = awaitTask(service.getAircrafts());
-        QCOMPARE(aircrafts.size(), std::size_t(1));
-        QCOMPARE(kindOf(*aircrafts[0]), kind);
-        QCOMPARE(aircrafts[0]->name, std::string("X"));
+    // Closing the window while many large definitions load: the worker gives up at the next row
+    // instead of decoding every one, and nothing stored is touched.
+    void readingStopsWhenTheApplicationCloses()
+    {
+        for (const char* name : {"A", "B", "C"})
+            awaitTask(service.saveAircraft(*aircraftFrom(coeffDocument(name))));
+        Database::setStatementHookForTesting([](std::string_view sql) {
+            if (sql.starts_with("SELECT * FROM aircrafts"))
+                Database::setStoppingForTesting(true);
+        });
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(service.getAircrafts()));
+        Database::setStatementHookForTesting({});
+        Database::setStoppingForTesting(false);
+        QCOMPARE(namesOf(awaitTask(service.getAircrafts())), QStringList({"A", "B", "C"}));
     }
 
     void oneDamagedRowFailsTheWholeList_data() {

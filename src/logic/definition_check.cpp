@@ -95,24 +95,96 @@ const PerformanceEntry* entryAt(const AircraftPerformance& table, double altitud
     return masses ? masses->find(mass) : nullptr;
 }
 
+/// The lowest and highest figure (rolls and distances together) beneath a part of a table.
+struct Spread {
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
+
+    void add(double figure)
+    {
+        lowest = std::min(lowest, figure);
+        highest = std::max(highest, figure);
+    }
+    void add(const PerformanceEntry& entry)
+    {
+        add(entry.roll);
+        add(entry.distance);
+    }
+    void add(const Spread& other)
+    {
+        lowest = std::min(lowest, other.lowest);
+        highest = std::max(highest, other.highest);
+    }
+};
+
+/// Whether interpolating between neighbouring keys over figures within spread always gives a
+/// finite figure above zero. Computed exactly it would stay within the spread; in doubles the key
+/// gap, or the gap times the spread, may overflow, and rounding or underflow may take a figure
+/// near zero below it. The margins are wide (real tables are nowhere near them), so that what
+/// interpolation adds at the level below never matters at the next.
+bool interpolatesSafely(double lower, double upper, const Spread& spread)
+{
+    constexpr double roomy = std::numeric_limits<double>::max() / 16;
+    const double gap = upper - lower;
+    const bool overflows = !(gap < roomy && spread.highest < roomy && spread.lowest > -roomy
+                             && gap * (spread.highest - spread.lowest) < roomy);
+    // A figure of zero or less is already a finding of its own.
+    const bool nearZero =
+        spread.lowest > 0 && !(spread.lowest > spread.highest * 0x1p-40 && spread.lowest * gap > 0x1p-1020);
+    return !overflows && !nearZero;
+}
+
+const char* const notADistance =
+    " peut donner un chiffre qui n'est pas une distance (infini, indéfini, nul ou négatif)";
+const char* const noFigure = " : aucun chiffre n'en sort près de ces clés";
+
 class Checker {
 public:
+    /// Texts are written for the first `limit` findings only; the others are counted.
+    explicit Checker(std::size_t limit) : limit(limit) {}
+
     std::vector<DefinitionFinding> findings;
+    std::size_t count = 0;
+
+    /// A table, an altitude without ISA deviations or an ISA deviation without masses: every
+    /// lookup that reads it ends without a figure.
+    void checkEmpty(const NamedTable& named)
+    {
+        const AircraftPerformance::AltitudeLevel& altitudes = named.table->table;
+        if (keysOf(altitudes).empty()) {
+            add(FindingKind::emptyLevel, named.name,
+                [] { return std::string("table vide : aucun chiffre n'en sort"); });
+            return;
+        }
+        for (const double altitude : keysOf(altitudes)) {
+            const auto& deviations = *altitudes.find(altitude);
+            if (keysOf(deviations).empty())
+                add(FindingKind::emptyLevel, named.name,
+                    [&] { return "aucun écart ISA (" + altitudeWhere(altitude) + ")" + noFigure; });
+            for (const double deviation : keysOf(deviations))
+                if (keysOf(*deviations.find(deviation)).empty())
+                    add(FindingKind::emptyLevel, named.name, [&] {
+                        return "aucune masse (" + altitudeWhere(altitude) + ", " + deviationWhere(deviation) + ")"
+                               + noFigure;
+                    });
+        }
+    }
 
     void checkEntries(const NamedTable& named)
     {
         forEachEntry(*named.table, [&](double altitude, double deviation, double mass, const PerformanceEntry& e) {
-            const std::string where = placeOf(altitude, deviation, mass);
+            const auto where = [&] { return placeOf(altitude, deviation, mass); };
             if (e.roll <= 0)
                 add(FindingKind::notPositive, named.name,
-                    "roulement nul ou négatif (" + number(e.roll) + " m) " + where);
+                    [&] { return "roulement nul ou négatif (" + number(e.roll) + " m) " + where(); });
             if (e.distance <= 0)
                 add(FindingKind::notPositive, named.name,
-                    "distance totale nulle ou négative (" + number(e.distance) + " m) " + where);
+                    [&] { return "distance totale nulle ou négative (" + number(e.distance) + " m) " + where(); });
             if (e.roll > e.distance)
-                add(FindingKind::rollBeyondDistance, named.name,
-                    "roulement " + number(e.roll) + " m plus long que la distance totale " + number(e.distance) + " m "
-                        + where);
+                add(FindingKind::rollBeyondDistance, named.name, [&] {
+                    return "roulement " + number(e.roll) + " m plus long que la distance totale " + number(e.distance)
+                           + " m " + where();
+                });
         });
     }
 
@@ -125,9 +197,10 @@ public:
             for (const double deviation : keysOf(deviations)) {
                 const auto& masses = *deviations.find(deviation);
                 for (const auto& [lower, upper] : neighbours(masses))
-                    compareRise(named.name, *masses.find(lower), *masses.find(upper),
-                                "la masse passe de " + number(lower) + " à " + number(upper) + " kg",
-                                "(" + altitudeWhere(altitude) + ", " + deviationWhere(deviation) + ")");
+                    compareRise(
+                        named.name, *masses.find(lower), *masses.find(upper),
+                        [&] { return "la masse passe de " + number(lower) + " à " + number(upper) + " kg"; },
+                        [&] { return "(" + altitudeWhere(altitude) + ", " + deviationWhere(deviation) + ")"; });
             }
             // ISA deviation rising at one altitude and one mass.
             for (const auto& [lower, upper] : neighbours(deviations)) {
@@ -135,10 +208,13 @@ public:
                 const auto& above = *deviations.find(upper);
                 for (const double mass : keysOf(below))
                     if (const PerformanceEntry* after = above.find(mass))
-                        compareRise(named.name, *below.find(mass), *after,
-                                    "l'écart ISA passe de " + deviationText(lower) + " à " + deviationText(upper)
-                                        + " °C",
-                                    "(" + altitudeWhere(altitude) + ", " + massWhere(mass) + ")");
+                        compareRise(
+                            named.name, *below.find(mass), *after,
+                            [&] {
+                                return "l'écart ISA passe de " + deviationText(lower) + " à " + deviationText(upper)
+                                       + " °C";
+                            },
+                            [&] { return "(" + altitudeWhere(altitude) + ", " + massWhere(mass) + ")"; });
             }
         }
         // Altitude rising at one ISA deviation and one mass.
@@ -148,11 +224,91 @@ public:
                 const auto& masses = *below.find(deviation);
                 for (const double mass : keysOf(masses))
                     if (const PerformanceEntry* after = entryAt(*named.table, upper, deviation, mass))
-                        compareRise(named.name, *masses.find(mass), *after,
-                                    "l'altitude passe de " + number(lower) + " à " + number(upper) + " ft",
-                                    "(" + deviationWhere(deviation) + ", " + massWhere(mass) + ")");
+                        compareRise(
+                            named.name, *masses.find(mass), *after,
+                            [&] { return "l'altitude passe de " + number(lower) + " à " + number(upper) + " ft"; },
+                            [&] { return "(" + deviationWhere(deviation) + ", " + massWhere(mass) + ")"; });
             }
         }
+    }
+
+    /// Interpolation between a table's own neighbouring keys, along each of its three axes.
+    void checkInterpolation(const NamedTable& named)
+    {
+        const AircraftPerformance::AltitudeLevel& altitudes = named.table->table;
+        std::vector<Spread> altitudeSpreads;
+        for (const double altitude : keysOf(altitudes)) {
+            const auto& deviations = *altitudes.find(altitude);
+            std::vector<Spread> deviationSpreads;
+            for (const double deviation : keysOf(deviations)) {
+                const auto& masses = *deviations.find(deviation);
+                Spread spread;
+                for (const auto& [lower, upper] : neighbours(masses)) {
+                    Spread pair;
+                    pair.add(*masses.find(lower));
+                    pair.add(*masses.find(upper));
+                    spread.add(pair);
+                    if (!interpolatesSafely(lower, upper, pair))
+                        add(FindingKind::notADistance, named.name, [&] {
+                            return "l'interpolation entre les masses " + number(lower) + " et " + number(upper) + " kg"
+                                   + notADistance + " (" + altitudeWhere(altitude) + ", " + deviationWhere(deviation)
+                                   + ")";
+                        });
+                }
+                for (const double mass : keysOf(masses))
+                    spread.add(*masses.find(mass));
+                deviationSpreads.push_back(spread);
+            }
+            const std::vector<double> deviationKeys = keysOf(deviations);
+            for (std::size_t i = 1; i < deviationKeys.size(); ++i) {
+                Spread pair = deviationSpreads[i - 1];
+                pair.add(deviationSpreads[i]);
+                if (!interpolatesSafely(deviationKeys[i - 1], deviationKeys[i], pair))
+                    add(FindingKind::notADistance, named.name, [&] {
+                        return "l'interpolation entre les écarts ISA " + deviationText(deviationKeys[i - 1]) + " et "
+                               + deviationText(deviationKeys[i]) + " °C" + notADistance + " (" + altitudeWhere(altitude)
+                               + ")";
+                    });
+            }
+            Spread spread;
+            for (const Spread& each : deviationSpreads)
+                spread.add(each);
+            altitudeSpreads.push_back(spread);
+        }
+        const std::vector<double> altitudeKeys = keysOf(altitudes);
+        for (std::size_t i = 1; i < altitudeKeys.size(); ++i) {
+            Spread pair = altitudeSpreads[i - 1];
+            pair.add(altitudeSpreads[i]);
+            if (!interpolatesSafely(altitudeKeys[i - 1], altitudeKeys[i], pair))
+                add(FindingKind::notADistance, named.name, [&] {
+                    return "l'interpolation entre les altitudes " + number(altitudeKeys[i - 1]) + " et "
+                           + number(altitudeKeys[i]) + " ft" + notADistance;
+                });
+        }
+    }
+
+    /// The mass settings against one another: a default outside the permitted masses is never
+    /// one the pilot may fly at.
+    void checkMassSettings(const Aircraft& aircraft)
+    {
+        const std::optional<double>& minMass = aircraft.minMass;
+        const std::optional<double>& maxMass = aircraft.maxMass;
+        const double defaultMass = aircraft.defaultMass;
+        if (minMass && maxMass && *minMass > *maxMass)
+            add(FindingKind::massSettings, "minMass", [&] {
+                return "masse minimale " + number(*minMass) + " kg au-dessus de la masse maximale " + number(*maxMass)
+                       + " kg";
+            });
+        if (minMass && defaultMass < *minMass)
+            add(FindingKind::massSettings, "defaultMass", [&] {
+                return "masse par défaut " + number(defaultMass) + " kg sous la masse minimale " + number(*minMass)
+                       + " kg";
+            });
+        else if (maxMass && defaultMass > *maxMass)
+            add(FindingKind::massSettings, "defaultMass", [&] {
+                return "masse par défaut " + number(defaultMass) + " kg au-dessus de la masse maximale "
+                       + number(*maxMass) + " kg";
+            });
     }
 
     void checkMasses(const Aircraft& aircraft, const std::vector<NamedTable>& tables)
@@ -169,15 +325,16 @@ public:
                 lowest = std::min(lowest, mass);
                 highest = std::max(highest, mass);
             });
-            // An empty table holds no masses to compare with; its lookups say so themselves.
+            // An empty table holds no masses to compare with; it is a finding of its own.
             if (lowest > highest)
                 continue;
             for (const auto& [label, value] : settings) {
                 if (!value || (*value >= lowest && *value <= highest))
                     continue;
-                add(FindingKind::massOutsideTables, named.name,
-                    std::string(label) + " " + number(*value) + " kg hors des masses de la table (" + number(lowest)
-                        + " à " + number(highest) + " kg)");
+                add(FindingKind::massOutsideTables, named.name, [&] {
+                    return std::string(label) + " " + number(*value) + " kg hors des masses de la table ("
+                           + number(lowest) + " à " + number(highest) + " kg)";
+                });
             }
         }
     }
@@ -188,38 +345,71 @@ public:
             const PerformanceEntry* h = entryAt(*hard.table, altitude, deviation, mass);
             if (!h)
                 return;
-            const std::string versus = std::string(" que dans ") + hard.name + " (";
-            const std::string where = placeOf(altitude, deviation, mass);
+            const auto versus = [&] { return std::string(" que dans ") + hard.name + " ("; };
+            const auto where = [&] { return placeOf(altitude, deviation, mass); };
             if (g.roll < h->roll)
-                add(FindingKind::grassShorterThanHard, grass.name,
-                    "roulement " + number(g.roll) + " m plus court sur herbe" + versus + number(h->roll) + " m) "
-                        + where);
+                add(FindingKind::grassShorterThanHard, grass.name, [&] {
+                    return "roulement " + number(g.roll) + " m plus court sur herbe" + versus() + number(h->roll)
+                           + " m) " + where();
+                });
             if (g.distance < h->distance)
-                add(FindingKind::grassShorterThanHard, grass.name,
-                    "distance totale " + number(g.distance) + " m plus courte sur herbe" + versus + number(h->distance)
-                        + " m) " + where);
+                add(FindingKind::grassShorterThanHard, grass.name, [&] {
+                    return "distance totale " + number(g.distance) + " m plus courte sur herbe" + versus()
+                           + number(h->distance) + " m) " + where();
+                });
         });
     }
 
 private:
-    void add(FindingKind kind, const std::string& table, const std::string& text)
+    /// Counts the finding; writes its text (made by text()) only while under the limit, since a
+    /// faulty table may hold hundreds of thousands.
+    template <typename Text>
+    void add(FindingKind kind, const char* table, const Text& text)
     {
-        findings.push_back({kind, table, table + " : " + text});
+        ++count;
+        if (findings.size() < limit)
+            findings.push_back({kind, table, table + std::string(" : ") + text()});
     }
 
-    void compareRise(const char* table, const PerformanceEntry& before, const PerformanceEntry& after,
-                     const std::string& rise, const std::string& where)
+    template <typename Rise, typename Where>
+    void compareRise(const char* table, const PerformanceEntry& before, const PerformanceEntry& after, const Rise& rise,
+                     const Where& where)
     {
         if (after.roll < before.roll)
-            add(FindingKind::fallsAsKeyRises, table,
-                "le roulement baisse de " + number(before.roll) + " à " + number(after.roll) + " m quand " + rise + " "
-                    + where);
+            add(FindingKind::fallsAsKeyRises, table, [&] {
+                return "le roulement baisse de " + number(before.roll) + " à " + number(after.roll) + " m quand "
+                       + rise() + " " + where();
+            });
         if (after.distance < before.distance)
-            add(FindingKind::fallsAsKeyRises, table,
-                "la distance totale baisse de " + number(before.distance) + " à " + number(after.distance) + " m quand "
-                    + rise + " " + where);
+            add(FindingKind::fallsAsKeyRises, table, [&] {
+                return "la distance totale baisse de " + number(before.distance) + " à " + number(after.distance)
+                       + " m quand " + rise() + " " + where();
+            });
     }
+
+    std::size_t limit;
 };
+
+Checker run(const Aircraft& aircraft, std::size_t limit)
+{
+    const std::vector<NamedTable> tables = tablesOf(aircraft);
+    Checker checker(limit);
+    for (const NamedTable& named : tables) {
+        checker.checkEmpty(named);
+        checker.checkEntries(named);
+        checker.checkRises(named);
+        checker.checkInterpolation(named);
+    }
+    checker.checkMassSettings(aircraft);
+    checker.checkMasses(aircraft, tables);
+    if (tables.size() > 2) {
+        // A multi-table aircraft: its grass tables against the hard ones they stand beside.
+        checker.checkGrass(tables[1], tables[0]);
+        if (tables.size() > 3)
+            checker.checkGrass(tables[3], tables[2]);
+    }
+    return checker;
+}
 
 }  // namespace
 
@@ -228,22 +418,11 @@ std::string findingsCount(std::size_t findings)
     return std::to_string(findings) + (findings == 1 ? " anomalie" : " anomalies");
 }
 
-std::vector<DefinitionFinding> checkDefinition(const Aircraft& aircraft)
+std::vector<DefinitionFinding> checkDefinition(const Aircraft& aircraft, std::size_t limit)
 {
-    const std::vector<NamedTable> tables = tablesOf(aircraft);
-    Checker checker;
-    for (const NamedTable& named : tables) {
-        checker.checkEntries(named);
-        checker.checkRises(named);
-    }
-    checker.checkMasses(aircraft, tables);
-    if (tables.size() > 2) {
-        // A multi-table aircraft: its grass tables against the hard ones they stand beside.
-        checker.checkGrass(tables[1], tables[0]);
-        if (tables.size() > 3)
-            checker.checkGrass(tables[3], tables[2]);
-    }
-    return checker.findings;
+    return run(aircraft, limit).findings;
 }
+
+std::size_t countDefinitionFindings(const Aircraft& aircraft) { return run(aircraft, 0).count; }
 
 }  // namespace avelko

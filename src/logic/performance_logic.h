@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -414,10 +415,13 @@ enum class FindingKind {
     notPositive,           ///< a roll or distance of zero or less
     massOutsideTables,     ///< a mass bound or the default mass outside the masses a table holds
     grassShorterThanHard,  ///< a grass figure shorter than the hard-runway one at the same keys
+    emptyLevel,            ///< a table, or an altitude or ISA deviation of it, with no entry: no figure near it
+    massSettings,          ///< a minimum mass above the maximum, or a default mass outside them
+    notADistance,          ///< interpolation between neighbouring keys can give a figure infinite, NaN or <= 0
 };
 
-/// @brief One anomaly: its kind, the table it concerns (as the file names it) and a French
-/// sentence that names the table and the keys.
+/// @brief One anomaly: its kind, the table it concerns (as the file names it; for the mass
+/// settings, the member) and a French sentence that names the table and the keys.
 struct DefinitionFinding {
     FindingKind kind = FindingKind::fallsAsKeyRises;
     std::string table;
@@ -425,8 +429,13 @@ struct DefinitionFinding {
 };
 
 /// @brief What looks wrong in the tables of a definition that was read without error. The
-/// definition stays usable: this only lists, in table order, what its author should look at.
-std::vector<DefinitionFinding> checkDefinition(const Aircraft& aircraft);
+/// definition stays usable: this only lists, in table order, what its author should look at;
+/// the first `limit` findings when there are more.
+std::vector<DefinitionFinding> checkDefinition(const Aircraft& aircraft,
+                                               std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+/// @brief How many findings checkDefinition lists, without writing their texts.
+std::size_t countDefinitionFindings(const Aircraft& aircraft);
 
 /// @brief "1 anomalie", "2 anomalies".
 std::string findingsCount(std::size_t findings);

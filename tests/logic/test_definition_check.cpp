@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -126,6 +127,7 @@ TEST_P(DefinitionFindings, nameTheTableAndTheKeys)
     const auto aircraft = Aircraft::fromJson(c.document());
     const std::vector<DefinitionFinding> findings = checkDefinition(*aircraft);
     ASSERT_EQ(findings.size(), c.count) << (findings.empty() ? "" : findings.front().text);
+    EXPECT_EQ(countDefinitionFindings(*aircraft), c.count);
     for (const DefinitionFinding& finding : findings) {
         EXPECT_EQ(finding.kind, c.kind) << finding.text;
         EXPECT_EQ(finding.text.rfind(finding.table + " : ", 0), 0u) << finding.text;
@@ -151,6 +153,39 @@ std::function<Json()> multiWith(const char* table, Json entry)
         document[table]["0"]["0"]["600"] = entry;
         return document;
     };
+}
+
+std::function<Json()> coeffWithTable(const char* table, Json replacement)
+{
+    return [=] {
+        Json document = coeffDocument();
+        document[table] = replacement;
+        return document;
+    };
+}
+
+// No figure can come out of either table.
+const char* const emptyLevels = R"({"name": "Vide", "takeoffTable": {"0": {"0": {}}}, "landing": {"0": {}}})";
+
+// The masses of coeffDocument, one figure for both.
+Json twoMasses(double roll, double distance)
+{
+    return {{"600", fixtures::entryJson(roll, distance)}, {"700", fixtures::entryJson(roll, distance)}};
+}
+
+Json altitudesAtBothEnds()
+{
+    return {{"-1.7976931348623157e308", {{"0", twoMasses(100, 200)}}},
+            {"1.7976931348623157e308", {{"0", twoMasses(150, 300)}}}};
+}
+
+// Rising and each roll within its distance, but their differences times the masses overflow.
+Json hugeFigures()
+{
+    Json table;
+    table["0"]["0"]["600"] = fixtures::entryJson(1e308, 1.2e308);
+    table["0"]["0"]["700"] = fixtures::entryJson(1.5e308, 1.7e308);
+    return table;
 }
 
 std::function<Json()> coeffWithMember(const char* member, double value)
@@ -196,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                         Json document = coeffDocument();
                         document.erase("defaultMass");  // 900 kg when absent
+                        document.erase("maxMass");      // else 900 kg is above it as well
                         return document;
                     },
                     FindingKind::massOutsideTables, 2,
@@ -207,7 +243,61 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"grass landing shorter than hard", multiWith("landingHerbe", fixtures::entryJson(90, 200)),
                     FindingKind::grassShorterThanHard, 1,
                     "landingHerbe : roulement 90 m plus court sur herbe que dans landing (100 m) "
-                    "(altitude 0 ft, écart ISA 0 °C, masse 600 kg)"}),
+                    "(altitude 0 ft, écart ISA 0 °C, masse 600 kg)"},
+        FindingCase{"empty innermost levels", [] { return Json::parse(emptyLevels); }, FindingKind::emptyLevel, 2,
+                    "takeoffTable : aucune masse (altitude 0 ft, écart ISA 0 °C) : aucun chiffre n'en sort près de "
+                    "ces clés"},
+        FindingCase{"altitude without ISA deviations", coeffWithTable("landing", {{"0", Json::object()}}),
+                    FindingKind::emptyLevel, 1,
+                    "landing : aucun écart ISA (altitude 0 ft) : aucun chiffre n'en sort près de ces clés"},
+        FindingCase{"empty table",
+                    [] {
+                        Json document = coeffDocument();
+                        document["landing"] = Json::object();
+                        return document;
+                    },
+                    FindingKind::emptyLevel, 1, "landing : table vide : aucun chiffre n'en sort"},
+        FindingCase{"minimum mass above the maximum",
+                    [] {
+                        Json document = coeffDocument();
+                        document["minMass"] = 690;
+                        document["maxMass"] = 650;
+                        document["defaultMass"] = 670;
+                        return document;
+                    },
+                    FindingKind::massSettings, 2,
+                    "minMass : masse minimale 690 kg au-dessus de la masse maximale 650 kg"},
+        FindingCase{"default mass below the minimum",
+                    [] {
+                        Json document = coeffDocument();
+                        document["minMass"] = 650;
+                        document["defaultMass"] = 620.5;
+                        return document;
+                    },
+                    FindingKind::massSettings, 1,
+                    "defaultMass : masse par défaut 620.5 kg sous la masse minimale 650 kg"},
+        FindingCase{"default mass above the maximum", coeffWithMember("maxMass", 650), FindingKind::massSettings, 1,
+                    "defaultMass : masse par défaut 700 kg au-dessus de la masse maximale 650 kg"},
+        FindingCase{"mass keys too far apart",
+                    coeffWith("takeoffTable", "0", "0", "1.7976931348623157e308", fixtures::entryJson(300, 600)),
+                    FindingKind::notADistance, 1,
+                    "takeoffTable : l'interpolation entre les masses 700 et 1.7976931348623157e+308 kg peut donner "
+                    "un chiffre qui n'est pas une distance (infini, indéfini, nul ou négatif) (altitude 0 ft, écart "
+                    "ISA 0 °C)"},
+        FindingCase{"figures too large", coeffWithTable("landing", hugeFigures()), FindingKind::notADistance, 1,
+                    "landing : l'interpolation entre les masses 600 et 700 kg peut donner un chiffre qui n'est pas "
+                    "une distance (infini, indéfini, nul ou négatif) (altitude 0 ft, écart ISA 0 °C)"},
+        FindingCase{
+            "deviation keys far apart around large figures",
+            coeffWithTable("landing", {{"0", {{"-1e306", twoMasses(1e3, 2e3)}, {"1e306", twoMasses(1e3, 1e4)}}}}),
+            FindingKind::notADistance, 1,
+            "landing : l'interpolation entre les écarts ISA -1e+306 et +1e+306 °C peut donner un chiffre qui "
+            "n'est pas une distance (infini, indéfini, nul ou négatif) (altitude 0 ft)"},
+        FindingCase{"altitude keys at both ends of the doubles", coeffWithTable("landing", altitudesAtBothEnds()),
+                    FindingKind::notADistance, 1,
+                    "landing : l'interpolation entre les altitudes -1.7976931348623157e+308 et "
+                    "1.7976931348623157e+308 ft peut donner un chiffre qui n'est pas une distance (infini, indéfini, "
+                    "nul ou négatif)"}),
     [](const testing::TestParamInfo<FindingCase>& info) {
         std::string name = info.param.name;
         for (char& c : name)
@@ -215,6 +305,66 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+
+// What the check says gives no figure, or none that is a distance, is what a lookup between the
+// table's own keys gives.
+TEST(DefinitionCheck, agreesWithLookupsBetweenTheKeys)
+{
+    struct Case {
+        const char* name;
+        std::function<Json()> document;
+        bool takeoff;
+        double altitude;
+        double mass;
+        FindingKind kind;
+    };
+    const Case cases[] = {
+        {"empty levels", [] { return Json::parse(emptyLevels); }, true, 0, 700, FindingKind::emptyLevel},
+        {"empty levels", [] { return Json::parse(emptyLevels); }, false, 0, 700, FindingKind::emptyLevel},
+        {"mass keys too far apart",
+         coeffWith("takeoffTable", "0", "0", "1.7976931348623157e308", fixtures::entryJson(300, 600)), true, 0, 1e307,
+         FindingKind::notADistance},
+        {"figures too large", coeffWithTable("landing", hugeFigures()), false, 0, 650, FindingKind::notADistance},
+        {"deviation keys far apart",
+         coeffWithTable("landing", {{"0", {{"-1e306", twoMasses(1e3, 2e3)}, {"1e306", twoMasses(1e3, 1e4)}}}}), false,
+         0, 650, FindingKind::notADistance},
+        {"altitude keys at both ends", coeffWithTable("landing", altitudesAtBothEnds()), false, 0, 650,
+         FindingKind::notADistance},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto aircraft = Aircraft::fromJson(c.document());
+        // At 15 °C and 0 ft the ISA deviation is 0, a key of every table here.
+        const PerformanceResult result =
+            c.takeoff ? aircraft->getTakeoffPerformance(runwaySurfaceHard, c.altitude, 15, c.mass)
+                      : aircraft->getLandingPerformance(runwaySurfaceHard, c.altitude, 15, c.mass);
+        EXPECT_TRUE(result.status == CalculationStatus::noData || !std::isfinite(result.entry.distance)
+                    || !(result.entry.distance > 0))
+            << result.entry.distance;
+        const std::vector<DefinitionFinding> findings = checkDefinition(*aircraft);
+        EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                                [&](const DefinitionFinding& finding) { return finding.kind == c.kind; }));
+    }
+}
+
+TEST(DefinitionCheck, writesOnlyTheFirstFindingsAskedFor)
+{
+    // Both figures fall as the altitude rises, in both tables: four findings.
+    Json document = coeffDocument();
+    document["takeoffTable"]["2000"]["0"]["600"] = fixtures::entryJson(95, 190);
+    document["landing"]["2000"]["0"]["600"] = fixtures::entryJson(95, 190);
+    const auto aircraft = Aircraft::fromJson(document);
+    const std::vector<DefinitionFinding> all = checkDefinition(*aircraft);
+    ASSERT_EQ(all.size(), 4u);
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{3}, std::size_t{4}, std::size_t{5}}) {
+        SCOPED_TRACE(limit);
+        const std::vector<DefinitionFinding> first = checkDefinition(*aircraft, limit);
+        ASSERT_EQ(first.size(), std::min(limit, all.size()));
+        for (std::size_t i = 0; i < first.size(); ++i)
+            EXPECT_EQ(first[i].text, all[i].text);
+    }
+    EXPECT_EQ(countDefinitionFindings(*aircraft), all.size());
+}
 
 TEST(DefinitionCheck, findsNothingInCleanTables)
 {

@@ -263,7 +263,7 @@ std::string asText(const Json& value)
 QString addedMessage(const Aircraft& aircraft)
 {
     const QString added = QStringLiteral("Avion ") + QString::fromStdString(aircraft.name) + QStringLiteral(" ajouté");
-    const std::size_t findings = checkDefinition(aircraft).size();
+    const std::size_t findings = countDefinitionFindings(aircraft);
     if (findings == 0)
         return added + QStringLiteral(" !");
     return added + QStringLiteral(" (") + findingsCountText(findings) + QStringLiteral(")");

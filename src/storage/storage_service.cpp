@@ -72,6 +72,12 @@ std::vector<SqlValue> arguments(Values&&... values) {
     return result;
 }
 
+// The finding count travels in the pointer's control block, so that the aircraft itself stays as read.
+struct CheckedAircraftDeleter {
+    std::size_t findings = 0;
+    void operator()(const Aircraft* aircraft) const { delete aircraft; }
+};
+
 std::string describeRow(const std::vector<SqlValue>& row, std::size_t idColumn) {
     const auto* id = std::get_if<std::string>(&row[idColumn]);
     return id != nullptr ? "stored aircraft \"" + *id + "\"" : std::string("stored aircraft");
@@ -96,7 +102,18 @@ std::shared_ptr<const Aircraft> decodeStoredAircraft(const std::vector<SqlValue>
     if (const auto type = json.find("type"); type != json.end() && !type->is_null() && !type->is_string()) {
         throw DefinitionError(describeRow(row, idColumn) + ": \"type\" is not text");
     }
-    return Aircraft::fromJson(json);
+    std::unique_ptr<const Aircraft> aircraft = Aircraft::fromJson(json);
+    // Counted here, on the worker: a large faulty definition takes a while, and the settings
+    // dialog then only reads the count.
+    const std::size_t findings = countDefinitionFindings(*aircraft);
+    return std::shared_ptr<const Aircraft>(aircraft.release(), CheckedAircraftDeleter{findings});
+}
+
+std::optional<std::size_t> storedFindingCount(const std::shared_ptr<const Aircraft>& aircraft) {
+    if (const auto* deleter = std::get_deleter<CheckedAircraftDeleter>(aircraft)) {
+        return deleter->findings;
+    }
+    return std::nullopt;
 }
 
 namespace {

@@ -16,9 +16,14 @@ namespace avelko {
 using AircraftList = std::vector<std::shared_ptr<const Aircraft>>;
 
 /// @brief The aircraft a stored row holds in its data column (JSON text), read with the limits
-/// of a downloaded document. Throws DefinitionError naming the row, or what parseJsonDocument throws.
+/// of a downloaded document, and its findings counted (storedFindingCount). Throws DefinitionError
+/// naming the row, or what parseJsonDocument throws.
 std::shared_ptr<const Aircraft> decodeStoredAircraft(const std::vector<SqlValue>& row, std::size_t idColumn,
                                                      std::size_t dataColumn);
+
+/// @brief countDefinitionFindings of an aircraft that decodeStoredAircraft read (getAircrafts
+/// included), as counted then; absent for an aircraft read any other way.
+std::optional<std::size_t> storedFindingCount(const std::shared_ptr<const Aircraft>& aircraft);
 
 /// @brief Stores aircraft definitions and the four user settings in databases/avelko.db.
 /// Instances are cheap and stateless; they share one connection per process.
@@ -30,8 +35,8 @@ public:
     /// @brief The shared connection, opened on first use.
     QCoro::Task<std::shared_ptr<DatabaseConnection>> database() const;
 
-    /// @brief Every stored aircraft, decoded on the storage worker. A row that does not decode fails
-    /// the call with what decodeStoredAircraft throws for it.
+    /// @brief Every stored aircraft, decoded and its findings counted on the storage worker. A row
+    /// that does not decode fails the call with what decodeStoredAircraft throws for it.
     QCoro::Task<AircraftList> getAircrafts() const;
     /// @brief Serialises the aircraft at once, so the caller's object may go away before completion.
     QCoro::Task<> saveAircraft(const Aircraft& aircraft) const;

@@ -388,6 +388,20 @@ private slots:
         QCOMPARE(namesOf(awaitTask(service.getAircrafts())), QStringList({"A", "B", "C"}));
     }
 
+    // The settings dialog reads the count instead of checking every aircraft on the interface thread.
+    void storedAircraftComeWithTheirFindingsCounted() {
+        awaitTask(service.saveAircraft(*aircraftFrom(coeffDocument("Clean"))));
+        // Its default mass outside both one-mass tables: one finding each.
+        awaitTask(service.saveAircraft(*aircraftFrom(coeffDocument("Faulty", 700))));
+        const AircraftList aircrafts = awaitTask(service.getAircrafts());
+        QCOMPARE(namesOf(aircrafts), (QStringList{"Clean", "Faulty"}));
+        QCOMPARE(storedFindingCount(aircrafts[0]), std::optional<std::size_t>(0));
+        QCOMPARE(storedFindingCount(aircrafts[1]), std::optional<std::size_t>(2));
+        // An aircraft read any other way has none to give.
+        const std::shared_ptr<const Aircraft> unstored = aircraftFrom(coeffDocument("Faulty", 700));
+        QCOMPARE(storedFindingCount(unstored), std::optional<std::size_t>());
+    }
+
     void oneDamagedRowFailsTheWholeList_data() {
         QTest::addColumn<QVariant>("data");
         QTest::addColumn<QString>("described");

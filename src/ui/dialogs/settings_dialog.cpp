@@ -70,8 +70,10 @@ QDialog* makeDeleteConfirmation(QWidget* parent, const QString& aircraftName, co
     return dialog;
 }
 
-/// What looks wrong in an aircraft's tables, one finding per row; the aircraft stays usable.
-QDialog* makeFindingsDialog(QWidget* parent, const QString& aircraftName, const QStringList& findings)
+/// What looks wrong in an aircraft's tables, one finding per row (the first of them when there are
+/// many); the aircraft stays usable.
+QDialog* makeFindingsDialog(QWidget* parent, const QString& aircraftName, std::size_t count,
+                            const QStringList& findings)
 {
     auto* dialog = new AppDialog(parent, QStringLiteral("Anomalies dans les tables"));
     dialog->setObjectName(QStringLiteral("findingsDialog"));
@@ -81,14 +83,17 @@ QDialog* makeFindingsDialog(QWidget* parent, const QString& aircraftName, const 
     summary->setTextFormat(Qt::PlainText);
     summary->setWordWrap(true);
     summary->setText(QStringLiteral("Avion ") + elidedName(aircraftName, summary->fontMetrics(), 200)
-                     + QStringLiteral(" : ") + findingsCountText(std::size_t(findings.size()))
+                     + QStringLiteral(" : ") + findingsCountText(count)
                      + QStringLiteral(". Vérifiez ces chiffres dans le manuel de vol avant de vous y fier."));
 
-    // A faulty file may hold thousands: a list view draws only the rows in sight.
+    // A list view draws only the rows in sight; wrapped rows are laid out a batch at a time,
+    // so that the dialog shows before the last one is measured.
     auto* list = new QListView;
     list->setObjectName(QStringLiteral("findingsList"));
     list->setModel(new QStringListModel(findings, list));
     list->setWordWrap(true);
+    list->setLayoutMode(QListView::Batched);
+    list->setBatchSize(50);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -203,9 +208,9 @@ void SettingsDialog::refresh()
     aircraftBox->setCurrentIndex(selected ? aircraftModel->rowOf(QString::fromStdString(selected->name)) : -1);
     aircraftBox->setEnabled(aircraftModel->rowCount() > 0);
     deleteButton->setVisible(selected != nullptr);
-    const QStringList findings = aircraftModel->findings(aircraftBox->currentIndex());
-    findingsButton->setVisible(!findings.isEmpty());
-    findingsButton->setToolTip(findingsCountText(std::size_t(findings.size())));
+    const std::size_t findings = aircraftModel->findingCount(aircraftBox->currentIndex());
+    findingsButton->setVisible(findings > 0);
+    findingsButton->setToolTip(findingsCountText(findings));
     findingsButton->setAccessibleName(findingsButton->toolTip());
 
     pilotLevelBox->setCurrentIndex(pilotLevelBox->findData(state->pilotLevel()));
@@ -260,10 +265,12 @@ void SettingsDialog::onDeleteClicked()
 void SettingsDialog::onFindingsClicked()
 {
     const int row = aircraftBox->currentIndex();
-    const QStringList findings = aircraftModel->findings(row);
-    if (findings.isEmpty())
+    const std::size_t count = aircraftModel->findingCount(row);
+    if (count == 0)
         return;
-    makeFindingsDialog(this, aircraftModel->data(aircraftModel->index(row), Qt::DisplayRole).toString(), findings)
+    // Written only now: the dialog keeps counts, not texts.
+    makeFindingsDialog(this, aircraftModel->data(aircraftModel->index(row), Qt::DisplayRole).toString(), count,
+                       aircraftModel->findings(row))
         ->open();
 }
 

@@ -14,21 +14,23 @@ AircraftListModel::AircraftListModel(PerformanceCalculatorState* state, QObject*
 void AircraftListModel::follow()
 {
     QStringList current;
-    QList<QStringList> checked;
+    AircraftList read;
+    std::vector<std::size_t> counts;
     if (state) {
-        for (const auto& aircraft : state->aircraftList()) {
-            current << QString::fromStdString(aircraft->name);
-            QStringList texts;
-            for (const DefinitionFinding& finding : checkDefinition(*aircraft))
-                texts << QString::fromStdString(finding.text);
-            checked << texts;
+        read = state->aircraftList();
+        for (const auto& each : read) {
+            current << QString::fromStdString(each->name);
+            // Stored aircraft come counted from the storage worker; the check is no job for this thread.
+            const std::optional<std::size_t> stored = storedFindingCount(each);
+            counts.push_back(stored ? *stored : countDefinitionFindings(*each));
         }
     }
+    aircraft = std::move(read);
     if (current == names) {
         // A reload that found the same aircraft keeps the views as they are; a definition
         // downloaded again under the same name may have had its tables corrected.
-        if (checked != findingTexts) {
-            findingTexts = std::move(checked);
+        if (counts != findingCounts) {
+            findingCounts = std::move(counts);
             if (!names.isEmpty())
                 emit dataChanged(index(0), index(int(names.size()) - 1), {Qt::DecorationRole});
         }
@@ -36,7 +38,7 @@ void AircraftListModel::follow()
     }
     beginResetModel();
     names = std::move(current);
-    findingTexts = std::move(checked);
+    findingCounts = std::move(counts);
     endResetModel();
 }
 
@@ -48,16 +50,33 @@ QVariant AircraftListModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::UserRole || role == Qt::EditRole)
         return names[index.row()];
-    if (role == Qt::DecorationRole && !findingTexts[index.row()].isEmpty())
+    if (role == Qt::DecorationRole && findingCounts[std::size_t(index.row())] > 0)
         return themedIcon(QStringLiteral("warning"), &ThemeColors::warningRed);
     return {};
 }
 
 int AircraftListModel::rowOf(const QString& name) const { return int(names.indexOf(name)); }
 
+std::size_t AircraftListModel::findingCount(int row) const
+{
+    return row >= 0 && std::size_t(row) < findingCounts.size() ? findingCounts[std::size_t(row)] : 0;
+}
+
 QStringList AircraftListModel::findings(int row) const
 {
-    return row >= 0 && row < findingTexts.size() ? findingTexts[row] : QStringList();
+    if (row < 0 || std::size_t(row) >= aircraft.size())
+        return {};
+    QStringList texts;
+    for (const DefinitionFinding& finding : checkDefinition(*aircraft[std::size_t(row)], maxListedFindings))
+        texts << QString::fromStdString(finding.text);
+    const std::size_t listed = std::size_t(texts.size());
+    if (findingCount(row) > listed) {
+        const std::size_t others = findingCount(row) - listed;
+        texts << QStringLiteral("… et %1 %2")
+                     .arg(others)
+                     .arg(others == 1 ? QStringLiteral("autre") : QStringLiteral("autres"));
+    }
+    return texts;
 }
 
 }  // namespace avelko

@@ -1,6 +1,10 @@
 #pragma once
 /// @file The stored aircraft of the screen's state as a list model, for the views that list them.
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include <QAbstractListModel>
 #include <QPointer>
 
@@ -21,15 +25,22 @@ public:
 
     /// @brief The row of the aircraft of that name, or -1.
     int rowOf(const QString& name) const;
-    /// @brief What looks wrong in the tables of that row's aircraft (checkDefinition), in French.
+    /// @brief How many anomalies checkDefinition finds in the tables of that row's aircraft.
+    std::size_t findingCount(int row) const;
+    /// @brief Their texts, in French, written now: the first maxListedFindings, then a line that
+    /// counts the others.
     QStringList findings(int row) const;
+
+    /// @brief Most findings listed one by one; a faulty file may hold hundreds of thousands.
+    static constexpr std::size_t maxListedFindings = 1000;
 
 private:
     void follow();
 
     QPointer<PerformanceCalculatorState> state;
-    QStringList names;  // as shown, so that a list replaced under a view is announced first
-    QList<QStringList> findingTexts;  // one list per row, checked once per load
+    QStringList names;                       // as shown, so that a list replaced under a view is announced first
+    AircraftList aircraft;                   // the rows' aircraft, for the texts of their findings
+    std::vector<std::size_t> findingCounts;  // one per row, counted when the aircraft was read
 };
 
 }  // namespace avelko

@@ -1,5 +1,6 @@
 // The settings dialog and its delete confirmation, driven like a user over a real store.
 
+#include <QListView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -34,6 +35,8 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void deletingTheLastAircraftLeavesNone();
+    void manyFindingsListTheFirstThousand_data();
+    void manyFindingsListTheFirstThousand();
 
 private:
     /// Three aircraft, "Bravo" stored as the one in use; the settings dialog open.
@@ -366,6 +369,58 @@ void SettingsDialogTest::deletingTheLastAircraftLeavesNone()
     QVERIFY(choose(dialog->findChild<QComboBox*>(QStringLiteral("pilotLevelBox")),
                    QStringLiteral("Débutant (+40%)")));
     QTRY_COMPARE(window.screen->pilotLevel(), QStringLiteral("Débutant"));
+}
+
+void SettingsDialogTest::manyFindingsListTheFirstThousand_data()
+{
+    QTest::addColumn<double>("landingRoll");
+    QTest::addColumn<double>("landingDistance");
+    QTest::addColumn<int>("findings");
+    QTest::addColumn<QString>("lastRow");
+
+    // The take-off table's thousand findings come first; the landing table adds its own.
+    QTest::newRow("a thousand") << 200.0 << 400.0 << 1000
+                                << QStringLiteral("takeoffTable : la distance totale "
+                                                  "baisse de 9500 à 9499 m quand la masse "
+                                                  "passe de 500 à 501 kg (altitude 0 ft, "
+                                                  "écart ISA 0 °C)");
+    QTest::newRow("one more") << 400.0 << 390.0 << 1001 << QStringLiteral("… et 1 autre");
+    QTest::newRow("three more") << 0.0 << -5.0 << 1003 << QStringLiteral("… et 3 autres");
+}
+
+void SettingsDialogTest::manyFindingsListTheFirstThousand()
+{
+    QFETCH(double, landingRoll);
+    QFETCH(double, landingDistance);
+    QFETCH(int, findings);
+    QFETCH(QString, lastRow);
+    // Both figures fall at each of 500 steps of mass: a thousand findings.
+    std::vector<int> masses;
+    for (int mass = 1; mass <= 501; ++mass)
+        masses.push_back(mass);
+    const Json takeoff = fixtures::gridTable(
+        {0}, {0}, masses, [](int, int, int mass) { return fixtures::entryJson(10'000 - mass, 10'000 - mass); });
+    storeAircraft(fixtures::DefinitionBuilder("Faulty")
+                      .with("defaultMass", 1)
+                      .coeffTables(takeoff, fixtures::pointTable(landingRoll, landingDistance, "1")));
+    QVERIFY(window.start());
+    SettingsDialog* dialog = openSettings();
+    QVERIFY(dialog);
+
+    const QString count = QString::number(findings) + QStringLiteral(" anomalies dans ses tables");
+    auto* mark = dialog->findChild<QToolButton*>(QStringLiteral("findingsButton"));
+    QVERIFY(mark->isVisible());
+    QCOMPARE(mark->toolTip(), count);
+    QTest::mouseClick(mark, Qt::LeftButton);
+    QDialog* list = window.shownDialog(QStringLiteral("findingsDialog"));
+    QVERIFY(list);
+    QVERIFY(list->findChild<QLabel*>(QStringLiteral("findingsSummary"))->text().contains(count));
+    const QAbstractItemModel* rows = list->findChild<QListView*>(QStringLiteral("findingsList"))->model();
+    QCOMPARE(rows->rowCount(), findings == 1000 ? 1000 : 1001);
+    QCOMPARE(rows->index(0, 0).data().toString(),
+             QStringLiteral("takeoffTable : le roulement baisse de 9999 à 9998 m quand la masse passe de 1 à 2 kg "
+                            "(altitude 0 ft, écart ISA 0 °C)"));
+    QCOMPARE(rows->index(rows->rowCount() - 1, 0).data().toString(), lastRow);
 }
 
 QTEST_MAIN(SettingsDialogTest)

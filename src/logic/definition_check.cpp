@@ -242,12 +242,10 @@ public:
             std::vector<Spread> deviationSpreads;
             for (const double deviation : keysOf(deviations)) {
                 const auto& masses = *deviations.find(deviation);
-                Spread spread;
                 for (const auto& [lower, upper] : neighbours(masses)) {
                     Spread pair;
                     pair.add(*masses.find(lower));
                     pair.add(*masses.find(upper));
-                    spread.add(pair);
                     if (!interpolatesSafely(lower, upper, pair))
                         add(FindingKind::notADistance, named.name, [&] {
                             return "l'interpolation entre les masses " + number(lower) + " et " + number(upper) + " kg"
@@ -255,6 +253,8 @@ public:
                                    + ")";
                         });
                 }
+                // What the ISA deviation and altitude steps above interpolate between.
+                Spread spread;
                 for (const double mass : keysOf(masses))
                     spread.add(*masses.find(mass));
                 deviationSpreads.push_back(spread);

@@ -25,8 +25,8 @@ void AircraftListModel::follow()
             counts.push_back(stored ? *stored : countDefinitionFindings(*each));
         }
     }
-    aircraft = std::move(read);
     if (current == names) {
+        aircraft = std::move(read);
         // A reload that found the same aircraft keeps the views as they are; a definition
         // downloaded again under the same name may have had its tables corrected.
         if (counts != findingCounts) {
@@ -38,6 +38,7 @@ void AircraftListModel::follow()
     }
     beginResetModel();
     names = std::move(current);
+    aircraft = std::move(read);
     findingCounts = std::move(counts);
     endResetModel();
 }

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "number_text.h"
+#include "performance_calculator_state.h"
 #include "runway_line.h"
 #include "theme.h"
 
@@ -188,11 +189,6 @@ QString metresWithMargin(double value)
 }
 
 QString factor(double value) { return QString::fromStdString(formatFixed(value, 2)); }
-
-QString choiceText(std::string_view choice)
-{
-    return QString::fromUtf8(choice.data(), static_cast<qsizetype>(choice.size()));
-}
 
 // What a factor adds, in whole percent: "20" for 1.2 (0.19999999999999996 before rounding).
 QString percentAdded(double factor) { return QString::number(std::lround((factor - 1.0) * 100.0)); }

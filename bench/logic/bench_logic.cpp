@@ -1,9 +1,12 @@
 // Cost of one result computation against a 60 Hz frame and against reading the definition once,
-// and the cost per member of reading large objects (flat when reading is linear).
+// the cost per member of reading large objects (flat when reading is linear), and reading an
+// object of keys chosen to collide in std::hash against one of ordinary keys.
 //   bench_logic --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // After the usual table, one line per computation gives both ratios, and one line per object size
-// its time per member against the smallest size's, from the medians when repetitions are asked for.
+// its time per member against the smallest size's, from the medians when repetitions are asked for,
+// and the colliding keys' time against the ordinary keys'.
 
+#include "colliding_keys.h"
 #include "definition_builder.h"
 #include "json_document.h"
 #include "performance_logic.h"
@@ -11,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <ostream>
 #include <string>
@@ -147,6 +151,24 @@ void readDefinitionLevel(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+constexpr std::size_t keyedMembers = 100'000;
+
+// One object of 100 000 keys: ordinary ones, or ones a hostile author picked so that their
+// std::hash values crowd into one window of an index's slots.
+void readKeys(benchmark::State& state, bool colliding)
+{
+    namespace keys = avelko::fixtures;
+    const std::string text =
+        keys::objectOfKeys(colliding ? keys::collidingKeys(keyedMembers) : keys::ordinaryKeys(keyedMembers));
+    for (auto _ : state) {
+        Json read = avelko::parseJsonDocument(text);
+        if (read.size() != keyedMembers)
+            state.SkipWithError("members lost");
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keyedMembers));
+}
+
 // Keeps the table output and adds the ratios once every benchmark has run. The ratios use CPU
 // time: the machines that run this are often shared, which inflates real time alone.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -201,6 +223,12 @@ public:
                 out << "\n";
             }
         }
+        const auto ordinary = seconds_.find("readKeys/ordinary");
+        const auto colliding = seconds_.find("readKeys/colliding");
+        if (ordinary != seconds_.end() && colliding != seconds_.end())
+            out << "\n100 000 colliding keys against 100 000 ordinary keys (median CPU time): "
+                << colliding->second * 1e3 << " ms against " << ordinary->second * 1e3
+                << " ms = " << colliding->second / ordinary->second << " x\n";
         out.flush();
     }
 
@@ -229,6 +257,10 @@ int main(int argc, char** argv)
             ->Arg(members)
             ->Unit(benchmark::kMillisecond);
     }
+    for (const bool colliding : {false, true})
+        benchmark::RegisterBenchmark(colliding ? "readKeys/colliding" : "readKeys/ordinary",
+                                     [colliding](benchmark::State& state) { readKeys(state, colliding); })
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

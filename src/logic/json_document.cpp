@@ -1,7 +1,11 @@
 #include "json_document.h"
 
+#include <bit>
+#include <chrono>
 #include <cstdint>
-#include <functional>
+#include <cstring>
+#include <exception>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +14,80 @@ namespace avelko {
 
 namespace {
 
+/// SipHash-1-3 under a key drawn once per process. The keys of an object come from whoever wrote
+/// the document: with std::hash (MurmurHash), keys that collide can be found whatever its seed,
+/// and an object of such keys makes the index quadratic. Without the key they cannot be chosen.
+class KeyedHash {
+public:
+    static const KeyedHash& forThisProcess()
+    {
+        static const KeyedHash hash;
+        return hash;
+    }
+
+    std::uint64_t operator()(std::string_view text) const
+    {
+        std::uint64_t v0 = k0 ^ 0x736f6d6570736575;
+        std::uint64_t v1 = k1 ^ 0x646f72616e646f6d;
+        std::uint64_t v2 = k0 ^ 0x6c7967656e657261;
+        std::uint64_t v3 = k1 ^ 0x7465646279746573;
+        const auto round = [&] {
+            v0 += v1;
+            v1 = std::rotl(v1, 13);
+            v1 ^= v0;
+            v0 = std::rotl(v0, 32);
+            v2 += v3;
+            v3 = std::rotl(v3, 16);
+            v3 ^= v2;
+            v0 += v3;
+            v3 = std::rotl(v3, 21);
+            v3 ^= v0;
+            v2 += v1;
+            v1 = std::rotl(v1, 17);
+            v1 ^= v2;
+            v2 = std::rotl(v2, 32);
+        };
+        const char* at = text.data();
+        const std::size_t whole = text.size() & ~std::size_t{7};
+        for (const char* end = at + whole; at != end; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            v3 ^= word;
+            round();
+            v0 ^= word;
+        }
+        std::uint64_t last = static_cast<std::uint64_t>(text.size()) << 56;
+        for (std::size_t i = 0; i < text.size() - whole; ++i)
+            last |= static_cast<std::uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
+        v3 ^= last;
+        round();
+        v0 ^= last;
+        v2 ^= 0xff;
+        round();
+        round();
+        round();
+        return v0 ^ v1 ^ v2 ^ v3;
+    }
+
+private:
+    KeyedHash()
+    {
+        try {
+            std::random_device device;
+            k0 = std::uint64_t{device()} << 32 | device();
+            k1 = std::uint64_t{device()} << 32 | device();
+        } catch (const std::exception&) {
+            // No entropy source: the clock and the address below still differ from run to run.
+        }
+        k0 ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        k1 ^= static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())
+              ^ reinterpret_cast<std::uintptr_t>(this);
+    }
+
+    std::uint64_t k0 = 0;
+    std::uint64_t k1 = 0;
+};
+
 /// The members of one object while it is read: keys that can be moved (the object's own
 /// vector holds them const, so growing it copies every member), and an index of their positions.
 struct OpenObject {
@@ -17,6 +95,7 @@ struct OpenObject {
     /// Open addressing over positions + 1 (0 is free), used once the object is large; a few
     /// bytes a member, so a large object stays in the cache while it is read.
     std::vector<std::uint32_t> slots;
+    const KeyedHash& hash = KeyedHash::forThisProcess();
 
     static constexpr std::size_t indexedFrom = 32;
 
@@ -26,8 +105,9 @@ struct OpenObject {
         slots.clear();
     }
 
-    /// The position of the key, or members.size() when it is new.
-    std::size_t find(const std::string& key) const
+    /// The position of the key, or members.size() when it is new. keyHash is set when the object
+    /// is indexed, for append.
+    std::size_t find(const std::string& key, std::uint64_t& keyHash) const
     {
         if (slots.empty()) {
             for (std::size_t i = 0; i < members.size(); ++i)
@@ -35,8 +115,9 @@ struct OpenObject {
                     return i;
             return members.size();
         }
+        keyHash = hash(key);
         const std::size_t mask = slots.size() - 1;
-        for (std::size_t at = std::hash<std::string>{}(key) & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = keyHash & mask;; at = (at + 1) & mask) {
             if (slots[at] == 0)
                 return members.size();
             if (members[slots[at] - 1].first == key)
@@ -44,20 +125,21 @@ struct OpenObject {
         }
     }
 
-    void append(std::string key)
+    /// Adds a key that find did not find, with the hash it set.
+    void append(std::string key, std::uint64_t keyHash)
     {
         members.emplace_back(std::move(key), nullptr);
         if (!slots.empty() && members.size() * 2 <= slots.size())
-            remember(members.size() - 1);
+            remember(members.size() - 1, keyHash);
         else if (members.size() >= indexedFrom)
             rebuild();
     }
 
 private:
-    void remember(std::size_t position)
+    void remember(std::size_t position, std::uint64_t keyHash)
     {
         const std::size_t mask = slots.size() - 1;
-        std::size_t at = std::hash<std::string>{}(members[position].first) & mask;
+        std::size_t at = keyHash & mask;
         while (slots[at] != 0)
             at = (at + 1) & mask;
         slots[at] = static_cast<std::uint32_t>(position + 1);
@@ -70,7 +152,7 @@ private:
             size *= 2;
         slots.assign(size, 0);
         for (std::size_t i = 0; i < members.size(); ++i)
-            remember(i);
+            remember(i, hash(members[i].first));
     }
 };
 
@@ -103,12 +185,13 @@ public:
     {
         OpenObject& object = objects[openObjects - 1];
         // A repeated key keeps its first position and takes the later value, as in a plain parse.
-        const std::size_t position = object.find(name);
+        std::uint64_t hash = 0;
+        const std::size_t position = object.find(name, hash);
         if (position == object.members.size()) {
             if (position >= maxJsonObjectMembers)
                 throw JsonDepthError("Objet JSON trop grand (plus de " + std::to_string(maxJsonObjectMembers)
                                      + " membres)");
-            object.append(std::move(name));
+            object.append(std::move(name), hash);
         }
         slot = &object.members[position].second;
         return true;

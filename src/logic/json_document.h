@@ -29,10 +29,10 @@ public:
 };
 
 /// @brief Parses a whole JSON document (UTF-8) into the same value as Json::parse, in time linear
-/// in its size (a repeated key keeps its first position and takes the later value). Throws what
-/// Json::parse throws (parse_error on malformed text, out_of_range on a number too large for a
-/// double) and JsonDepthError, with a French message, on a document nested too deeply or an
-/// object with too many members.
+/// in its size whatever keys its author chose (a repeated key keeps its first position and takes
+/// the later value). Throws what Json::parse throws (parse_error on malformed text, out_of_range
+/// on a number too large for a double) and JsonDepthError, with a French message, on a document
+/// nested too deeply or an object with too many members.
 Json parseJsonDocument(std::string_view text);
 
 /// @brief Appends a member known not to be in the object yet, without the search for it that

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "colliding_keys.h"
 #include "json_document.h"
 #include "performance_logic.h"
 
@@ -36,6 +40,16 @@ std::string catalogueFile(const char* name)
 {
     std::ifstream in(std::string(AVELKO_CATALOGUE_FOLDER) + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first count keys of a window (each list is the start of any longer one), made once per run.
+std::vector<std::string> keysInWindow(std::size_t count, unsigned tableBits, unsigned windowBits)
+{
+    static std::map<std::pair<unsigned, unsigned>, std::vector<std::string>> made;
+    std::vector<std::string>& keys = made[{tableBits, windowBits}];
+    if (keys.size() < count)
+        keys = fixtures::collidingKeys(count, tableBits, windowBits);
+    return {keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
 // A sound coefficient definition with one member replaced by raw JSON text.
@@ -174,6 +188,22 @@ TEST(JsonSizeLimits, AnObjectAtTheLimitReadsAndOneMoreMemberIsRefused)
     }
 }
 
+TEST(JsonSizeLimits, CollidingKeysMeetTheSameLimit)
+{
+    const std::vector<std::string> keys = keysInWindow(maxJsonObjectMembers + 1, 19, 13);
+    std::string atLimit = fixtures::objectOfKeys({keys.begin(), keys.end() - 1});
+    // A key already there adds no member.
+    atLimit.back() = ',';
+    atLimit += "\"" + keys.front() + "\":1}";
+    EXPECT_EQ(parseJsonDocument(atLimit).size(), maxJsonObjectMembers);
+    try {
+        parseJsonDocument(fixtures::objectOfKeys(keys));
+        FAIL() << "an object beyond the limit was read";
+    } catch (const JsonDepthError& error) {
+        EXPECT_STREQ(error.what(), "Objet JSON trop grand (plus de 100000 membres)");
+    }
+}
+
 TEST(JsonSizeLimits, ADefinitionAtTheLimitReadsAndOneMoreEntryIsRefused)
 {
     // Two tables of one altitude and one deviation, their masses sharing the entries out.
@@ -192,6 +222,72 @@ TEST(JsonSizeLimits, ADefinitionAtTheLimitReadsAndOneMoreEntryIsRefused)
     } catch (const DefinitionError& error) {
         EXPECT_STREQ(error.what(), "Définition d'avion invalide : les tables comptent plus de 100000 entrées");
     }
+}
+
+// Keys whose std::hash values all fall in one narrow window of an index of 2^tableBits slots, the
+// size an index of that many keys would take. Some are written a second time after the others.
+struct CollidingCase {
+    const char* what;
+    std::size_t keys;
+    unsigned tableBits;
+    unsigned windowBits;
+    std::size_t repeatEvery;  // every n-th key is written again with an array; 0: none
+};
+
+std::ostream& operator<<(std::ostream& out, const CollidingCase& c) { return out << c.what; }
+
+class CollidingKeys : public testing::TestWithParam<CollidingCase> {};
+
+TEST_P(CollidingKeys, ReadInOrderWithTheLaterValueOfARepeatedKey)
+{
+    const CollidingCase& c = GetParam();
+    const std::vector<std::string> keys = keysInWindow(c.keys, c.tableBits, c.windowBits);
+    std::string text = fixtures::objectOfKeys(keys);
+    text.pop_back();
+    for (std::size_t i = c.repeatEvery; c.repeatEvery != 0 && i < keys.size(); i += c.repeatEvery)
+        text += ",\"" + keys[i] + "\":[" + std::to_string(i) + "]";
+    text += ",\"" + keys.front() + "\":\"dernier\"}";
+
+    const Json read = parseJsonDocument(text);
+
+    ASSERT_TRUE(read.is_object());
+    ASSERT_EQ(read.size(), keys.size());
+    std::size_t i = 0;
+    for (const auto& [key, value] : read.items()) {
+        ASSERT_EQ(key, keys[i]) << i;
+        const Json expected = i == 0                                         ? Json("dernier")
+                              : c.repeatEvery != 0 && i % c.repeatEvery == 0 ? Json::array({i})
+                                                                             : Json(i);
+        EXPECT_EQ(value, expected) << key;
+        ++i;
+    }
+    // The plain reader searches every member for each key: too slow for the largest objects.
+    if (keys.size() <= 5000) {
+        EXPECT_EQ(read.dump(), Json::parse(text).dump());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reliability, CollidingKeys,
+    testing::Values(CollidingCase{"100000 keys in 2^13 of 2^19 slots", 100'000, 19, 13, 0},
+                    CollidingCase{"100000 keys in 2^13 of 2^19 slots, every 7th repeated", 100'000, 19, 13, 7},
+                    CollidingCase{"3000 keys in 2^6 of 2^14 slots, every 5th repeated", 3000, 14, 6, 5},
+                    CollidingCase{"300 keys in 2^4 of 2^11 slots, every 4th repeated", 300, 11, 4, 4},
+                    // Indexed from the 32nd member on, in 2^7 slots.
+                    CollidingCase{"48 keys in 2^2 of 2^7 slots, every 3rd repeated", 48, 7, 2, 3}),
+    [](const testing::TestParamInfo<CollidingCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(CollidingKeysElsewhere, ObjectsSideBySideAndNestedReadLikeThePlainReader)
+{
+    const std::vector<std::string> keys = keysInWindow(3000, 14, 6);
+    const std::string inner = fixtures::objectOfKeys({keys.rbegin(), keys.rend()});
+    std::string outer = fixtures::objectOfKeys(keys);
+    // In the middle of the outer object, where a member starts.
+    const std::size_t middle = outer.find(",\"", outer.size() / 2);
+    outer.insert(middle + 1, "\"dedans\":" + inner + ",");
+    const std::string text = "[" + outer + "," + inner + ",{}," + inner + "]";
+
+    EXPECT_EQ(parseJsonDocument(text).dump(), Json::parse(text).dump());
 }
 
 TEST(JsonDepthLimit, RefusesTrailingTextLikeThePlainReader)

@@ -2,20 +2,25 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include <QDateTime>
+#include <QFuture>
 #include <QMetaObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QPromise>
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QtDebug>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
 #include "avelko_config.h"
@@ -34,8 +39,7 @@ struct HttpAnswer {
 };
 
 /// Largest body read. A definition takes a few kilobytes and a listing of thousands of files a
-/// few megabytes; decoding and parsing a far larger body on the interface thread would freeze
-/// the window for seconds.
+/// few megabytes; a far larger body would take seconds to decode and parse, and its memory.
 constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 constexpr const char* bodyTooLarge = "avelkoBodyTooLarge";
 constexpr const char* gaveUp = "avelkoGaveUp";
@@ -269,6 +273,26 @@ QString addedMessage(const Aircraft& aircraft)
     return added + QStringLiteral(" (") + findingsCountText(findings) + QStringLiteral(")");
 }
 
+/// Runs work on a thread of the pool; the future gives its result, or rethrows what it threw.
+/// A body of megabytes, whose keys the server chose, is decoded there rather than on the
+/// interface thread, which would stop drawing the window meanwhile.
+template <typename T>
+QFuture<T> runOffInterfaceThread(std::function<T()> work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+        try {
+            promise->addResult(work());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
 QString describe(std::exception_ptr failure)
 {
     try {
@@ -341,14 +365,21 @@ CatalogueClient::CatalogueClient(StorageService storage, std::function<QCoro::Ta
 
 QCoro::Task<QStringList> CatalogueClient::_getOnlineCatalog(QPointer<QObject> waiter)
 {
+    const bool waited = !waiter.isNull();
     std::exception_ptr failure;
     try {
         auto getting = httpGet(QUrl(addresses.listingUrl), progressLimit, waiter);
-        const HttpAnswer answer = co_await getting;
+        HttpAnswer answer = co_await getting;
         if (answer.status != 200)
             co_return QStringList{};
 
-        co_return decodeCatalogueListing(decodeBody(answer));
+        // The body is moved: its last copy is freed with the work, off this thread too.
+        auto decoding = runOffInterfaceThread<QStringList>(
+            [answer = std::move(answer)] { return decodeCatalogueListing(decodeBody(answer)); });
+        QStringList names = co_await decoding;
+        if (waited && !waiter)
+            co_return QStringList{};  // nobody to give them to
+        co_return names;
     } catch (const RequestDropped&) {
         co_return QStringList{};  // nobody to tell
     } catch (...) {
@@ -374,11 +405,14 @@ QCoro::Task<> CatalogueClient::_downloadAircraft(QString fileName)
         const QUrl url(addresses.filesUrl + segment + QStringLiteral("?t=")
                        + QString::number(QDateTime::currentMSecsSinceEpoch()));
         auto getting = httpGet(url, progressLimit);
-        const HttpAnswer answer = co_await getting;
+        HttpAnswer answer = co_await getting;
         if (answer.status != 200)
             throw std::runtime_error("Exception: Erreur de téléchargement (" + std::to_string(answer.status) + ")");
 
-        const std::unique_ptr<Aircraft> aircraft = readDefinition(answer);
+        // Read off the interface thread; the document, large or not, is freed there too.
+        auto reading = runOffInterfaceThread<std::shared_ptr<const Aircraft>>(
+            [answer = std::move(answer)] { return std::shared_ptr<const Aircraft>(readDefinition(answer)); });
+        const std::shared_ptr<const Aircraft> aircraft = co_await reading;
         auto saving = store.saveAircraft(*aircraft);
         co_await saving;
         // A screen that is gone has nothing left to reload.

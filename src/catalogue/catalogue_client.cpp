@@ -34,13 +34,31 @@ namespace {
 /// A finished response whose status line was received.
 struct HttpAnswer {
     int status = 0;
-    QByteArray body;
+    /// The body in the pieces it arrived in; joining megabytes takes a while, so whoever decodes
+    /// it does, on its own thread.
+    QList<QByteArray> pieces;
     QByteArray contentType;
+
+    QByteArray body() const
+    {
+        if (pieces.size() == 1)
+            return pieces.front();
+        QByteArray whole;
+        qsizetype size = 0;
+        for (const QByteArray& piece : pieces)
+            size += piece.size();
+        whole.reserve(size);
+        for (const QByteArray& piece : pieces)
+            whole.append(piece);
+        return whole;
+    }
 };
 
 /// Largest body read. A definition takes a few kilobytes and a listing of thousands of files a
 /// few megabytes; a far larger body would take seconds to decode and parse, and its memory.
 constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
+/// The most a reply holds before it is read: each read copies that much at most.
+constexpr qint64 bodyPieceBytes = 256 * 1024;
 constexpr const char* bodyTooLarge = "avelkoBodyTooLarge";
 constexpr const char* gaveUp = "avelkoGaveUp";
 constexpr const char* nobodyWaits = "avelkoNobodyWaits";
@@ -125,6 +143,19 @@ QCoro::Task<HttpAnswer> httpGet(const QUrl& url, std::chrono::milliseconds noPro
     QObject::connect(watched, &QNetworkReply::redirected, silence, progressed);
     QObject::connect(watched, &QNetworkReply::finished, silence, &QTimer::stop);
     silence->start();
+    // The body is taken as it arrives, a bounded piece at a time: reading megabytes at once
+    // would copy them at once on this thread.
+    watched->setReadBufferSize(bodyPieceBytes);
+    auto pieces = std::make_shared<QList<QByteArray>>();
+    const auto take = [watched, pieces] {
+        if (watched->property(bodyTooLarge).toBool()) {
+            pieces->clear();  // never decoded; the reply is being aborted
+            return;
+        }
+        if (watched->isOpen() && watched->bytesAvailable() > 0)
+            pieces->append(watched->readAll());
+    };
+    QObject::connect(watched, &QNetworkReply::readyRead, watched, take);
     if (waited) {
         if (!waiter) {
             watched->setProperty(nobodyWaits, true);
@@ -152,8 +183,10 @@ QCoro::Task<HttpAnswer> httpGet(const QUrl& url, std::chrono::milliseconds noPro
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw std::runtime_error(transportFailure(reply->error(), false));
+    take();
     const bool tooLarge = reply->property(bodyTooLarge).toBool();
-    HttpAnswer answer{status.toInt(), tooLarge ? QByteArray() : reply->readAll(), reply->rawHeader("Content-Type")};
+    HttpAnswer answer{status.toInt(), tooLarge ? QList<QByteArray>() : std::move(*pieces),
+                      reply->rawHeader("Content-Type")};
     if (answer.status == 200 && tooLarge)
         throw std::runtime_error("Réponse trop volumineuse (plus de " + std::to_string(maxBodyBytes / (1024 * 1024))
                                  + " Mo)");
@@ -204,13 +237,14 @@ QString decodeBody(const HttpAnswer& answer)
         charset = mediaType == "application/json" ? "UTF-8" : "ISO-8859-1";
 
     const QByteArray name = charset.toLower();
+    const QByteArray body = answer.body();
     if (name == "windows-1252" || name == "cp1252" || name == "x-cp1252")
-        return decodeWindows1252(answer.body);
+        return decodeWindows1252(body);
 
     QStringDecoder decoder(charset.constData());
     if (!decoder.isValid())
         throw std::runtime_error("Jeu de caractères inconnu : " + charset.toStdString());
-    QString text = decoder.decode(answer.body);
+    QString text = decoder.decode(body);
     // Replacement characters would otherwise end up in the stored definition.
     if (decoder.hasError())
         throw std::runtime_error("Texte invalide pour le jeu de caractères " + charset.toStdString());

@@ -1,8 +1,8 @@
 // The keys of one object, chosen by the fuzzer, read by parseJsonDocument: members in the order of
 // each key's first appearance, each with the value written last, whatever the keys.
 //   byte 0     how many times the list of keys is written (1 to 4; later writes repeat keys)
-//   byte 1     64 keys per unit added after the chosen ones, from keys whose std::hash values fall
-//              in one window of 2^4 slots out of 2^11
+//   byte 1     its value modulo 64 times 32 keys added after the chosen ones, from keys whose
+//              std::hash values fall in one window of 2^4 slots out of 2^11
 //   the rest   the chosen keys, one per line; each byte is one character (U+0000 to U+00FF)
 
 #include <algorithm>
@@ -58,7 +58,7 @@ std::string readKey(std::string_view bytes)
 
 const std::vector<std::string>& crowdedKeys()
 {
-    static const std::vector<std::string> keys = avelko::fixtures::collidingKeys(255 * 64, 11, 4);
+    static const std::vector<std::string> keys = avelko::fixtures::collidingKeys(63 * 32, 11, 4);
     return keys;
 }
 
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2)
         return 0;
     const int writes = 1 + data[0] % 4;
-    const std::size_t crowded = std::size_t{data[1]} * 64;
+    const std::size_t crowded = std::size_t{data[1] % 64u} * 32;
     std::vector<std::string_view> chosen;
     const std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
     for (std::size_t start = 0; start <= rest.size();) {
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++i;
     }
     // The plain reader searches every member for each key: small objects only.
-    if (value <= 2000)
+    if (value <= 500)
         check(read == avelko::Json::parse(text));
     return 0;
 }

@@ -92,12 +92,22 @@ private:
 /// vector holds them const, so growing it copies every member), and an index of their positions.
 struct OpenObject {
     std::vector<std::pair<std::string, Json>> members;
-    /// Open addressing over positions + 1 (0 is free), used once the object is large; a few
-    /// bytes a member, so a large object stays in the cache while it is read.
+    /// Open addressing, used once the object is large: position + 1 in the low bits (0 is free),
+    /// bits of the key's hash above them, so that a slot of another key is mostly passed without
+    /// reading that key. A few bytes a member, so a large object stays in the cache while it is read.
     std::vector<std::uint32_t> slots;
     const KeyedHash& hash = KeyedHash::forThisProcess();
 
     static constexpr std::size_t indexedFrom = 32;
+    static constexpr unsigned positionBits = 17;
+    static_assert(maxJsonObjectMembers < (std::size_t{1} << positionBits));
+    static constexpr std::uint32_t positionMask = (std::uint32_t{1} << positionBits) - 1;
+
+    /// The hash's top bits, where a slot keeps them; the low bits choose the slot.
+    static std::uint32_t tagOf(std::uint64_t keyHash)
+    {
+        return static_cast<std::uint32_t>(keyHash >> (32 + positionBits)) << positionBits;
+    }
 
     void clear()
     {
@@ -116,12 +126,15 @@ struct OpenObject {
             return members.size();
         }
         keyHash = hash(key);
+        const std::uint32_t tag = tagOf(keyHash);
         const std::size_t mask = slots.size() - 1;
         for (std::size_t at = keyHash & mask;; at = (at + 1) & mask) {
-            if (slots[at] == 0)
+            const std::uint32_t slot = slots[at];
+            if (slot == 0)
                 return members.size();
-            if (members[slots[at] - 1].first == key)
-                return slots[at] - 1;
+            const std::size_t position = (slot & positionMask) - 1;
+            if ((slot & ~positionMask) == tag && members[position].first == key)
+                return position;
         }
     }
 
@@ -142,7 +155,7 @@ private:
         std::size_t at = keyHash & mask;
         while (slots[at] != 0)
             at = (at + 1) & mask;
-        slots[at] = static_cast<std::uint32_t>(position + 1);
+        slots[at] = tagOf(keyHash) | static_cast<std::uint32_t>(position + 1);
     }
 
     void rebuild()

@@ -55,7 +55,7 @@ struct HttpAnswer {
 };
 
 /// Largest body read. A definition takes a few kilobytes and a listing of thousands of files a
-/// few megabytes; a far larger body would take seconds to decode and parse, and its memory.
+/// few megabytes; a far larger body is not worth its memory and seconds of decoding.
 constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 /// The most a reply holds before it is read: each read copies that much at most.
 constexpr qint64 bodyPieceBytes = 256 * 1024;

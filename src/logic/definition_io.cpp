@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <map>
 
 #include "number_text.h"
 
@@ -73,9 +73,10 @@ OrderedLevel<V> readLevel(const Json& object, const Where& where, const char* ke
 {
     std::vector<std::pair<double, V>> level;
     level.reserve(object.size());
-    // Large levels index their keys so that reading stays linear; hashing treats 0 and -0 alike.
+    // Large levels index their keys in order, not by a hash that a file's author could make every
+    // key collide in; the order treats 0 and -0 alike.
     constexpr std::size_t indexedFrom = 32;
-    std::unordered_map<double, std::size_t> positions;
+    std::map<double, std::size_t> positions;
     const bool indexed = object.size() >= indexedFrom;
     for (const auto& [keyText, value] : object.items()) {
         const Where path = where.child(keyText);

@@ -196,14 +196,20 @@ public:
             // Mass rising at one altitude and one ISA deviation.
             for (const double deviation : keysOf(deviations)) {
                 const auto& masses = *deviations.find(deviation);
-                for (const auto& [lower, upper] : neighbours(masses))
+                for (const std::pair<double, double>& keys : neighbours(masses)) {
+                    // Named copies, not a structured binding: clang before 16 cannot capture one in a lambda.
+                    const double lower = keys.first;
+                    const double upper = keys.second;
                     compareRise(
                         named.name, *masses.find(lower), *masses.find(upper),
                         [&] { return "la masse passe de " + number(lower) + " à " + number(upper) + " kg"; },
                         [&] { return "(" + altitudeWhere(altitude) + ", " + deviationWhere(deviation) + ")"; });
+                }
             }
             // ISA deviation rising at one altitude and one mass.
-            for (const auto& [lower, upper] : neighbours(deviations)) {
+            for (const std::pair<double, double>& keys : neighbours(deviations)) {
+                const double lower = keys.first;
+                const double upper = keys.second;
                 const auto& below = *deviations.find(lower);
                 const auto& above = *deviations.find(upper);
                 for (const double mass : keysOf(below))
@@ -218,7 +224,9 @@ public:
             }
         }
         // Altitude rising at one ISA deviation and one mass.
-        for (const auto& [lower, upper] : neighbours(altitudes)) {
+        for (const std::pair<double, double>& keys : neighbours(altitudes)) {
+            const double lower = keys.first;
+            const double upper = keys.second;
             const auto& below = *altitudes.find(lower);
             for (const double deviation : keysOf(below)) {
                 const auto& masses = *below.find(deviation);
@@ -242,7 +250,9 @@ public:
             std::vector<Spread> deviationSpreads;
             for (const double deviation : keysOf(deviations)) {
                 const auto& masses = *deviations.find(deviation);
-                for (const auto& [lower, upper] : neighbours(masses)) {
+                for (const std::pair<double, double>& keys : neighbours(masses)) {
+                    const double lower = keys.first;
+                    const double upper = keys.second;
                     Spread pair;
                     pair.add(*masses.find(lower));
                     pair.add(*masses.find(upper));
@@ -328,7 +338,9 @@ public:
             // An empty table holds no masses to compare with; it is a finding of its own.
             if (lowest > highest)
                 continue;
-            for (const auto& [label, value] : settings) {
+            for (const auto& setting : settings) {
+                const char* const label = setting.first;
+                const std::optional<double>& value = setting.second;
                 if (!value || (*value >= lowest && *value <= highest))
                     continue;
                 add(FindingKind::massOutsideTables, named.name, [&] {

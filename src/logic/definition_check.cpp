@@ -269,31 +269,31 @@ public:
                     spread.add(*masses.find(mass));
                 deviationSpreads.push_back(spread);
             }
-            const std::vector<double> deviationKeys = keysOf(deviations);
-            for (std::size_t i = 1; i < deviationKeys.size(); ++i) {
-                Spread pair = deviationSpreads[i - 1];
-                pair.add(deviationSpreads[i]);
-                if (!interpolatesSafely(deviationKeys[i - 1], deviationKeys[i], pair))
-                    add(FindingKind::notADistance, named.name, [&] {
-                        return "l'interpolation entre les écarts ISA " + deviationText(deviationKeys[i - 1]) + " et "
-                               + deviationText(deviationKeys[i]) + " °C" + notADistance + " (" + altitudeWhere(altitude)
-                               + ")";
-                    });
-            }
+            checkNeighbours(named, keysOf(deviations), deviationSpreads, [&](double lower, double upper) {
+                return "l'interpolation entre les écarts ISA " + deviationText(lower) + " et " + deviationText(upper)
+                       + " °C" + notADistance + " (" + altitudeWhere(altitude) + ")";
+            });
             Spread spread;
             for (const Spread& each : deviationSpreads)
                 spread.add(each);
             altitudeSpreads.push_back(spread);
         }
-        const std::vector<double> altitudeKeys = keysOf(altitudes);
-        for (std::size_t i = 1; i < altitudeKeys.size(); ++i) {
-            Spread pair = altitudeSpreads[i - 1];
-            pair.add(altitudeSpreads[i]);
-            if (!interpolatesSafely(altitudeKeys[i - 1], altitudeKeys[i], pair))
-                add(FindingKind::notADistance, named.name, [&] {
-                    return "l'interpolation entre les altitudes " + number(altitudeKeys[i - 1]) + " et "
-                           + number(altitudeKeys[i]) + " ft" + notADistance;
-                });
+        checkNeighbours(named, keysOf(altitudes), altitudeSpreads, [&](double lower, double upper) {
+            return "l'interpolation entre les altitudes " + number(lower) + " et " + number(upper) + " ft"
+                   + notADistance;
+        });
+    }
+
+    /// Each pair of neighbouring keys of a level, against the figures under both of them.
+    template <typename Describe>
+    void checkNeighbours(const NamedTable& named, const std::vector<double>& keys, const std::vector<Spread>& spreads,
+                         const Describe& describe)
+    {
+        for (std::size_t i = 1; i < keys.size(); ++i) {
+            Spread both = spreads[i - 1];
+            both.add(spreads[i]);
+            if (!interpolatesSafely(keys[i - 1], keys[i], both))
+                add(FindingKind::notADistance, named.name, [&] { return describe(keys[i - 1], keys[i]); });
         }
     }
 

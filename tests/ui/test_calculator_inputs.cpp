@@ -53,6 +53,17 @@ QLineEdit* fieldNamed(PerformanceCalculator& screen, const QString& name)
     return screen.findChild<QLineEdit*>(name);
 }
 
+/// The number the figures are computed from for the field of that name.
+std::optional<double> numberUsed(PerformanceCalculator& screen, const QString& field)
+{
+    const ResultInputs& inputs = screen.findChild<PlaneResultView*>()->inputs();
+    return field == QStringLiteral("altitudeField")      ? inputs.altitude
+           : field == QStringLiteral("temperatureField") ? inputs.temperature
+           : field == QStringLiteral("massField")        ? inputs.mass
+           : field == QStringLiteral("windField")        ? inputs.wind
+                                                        : inputs.runwayLength;
+}
+
 /// Moves the focus elsewhere, as a click on another field would.
 void leave(PerformanceCalculator& screen, QLineEdit* field)
 {
@@ -222,13 +233,7 @@ private slots:
         QApplication::clipboard()->setText(clipboard);
         QTest::keySequence(edit, QKeySequence::Paste);
         QCOMPARE(edit->text(), expected);
-        const ResultInputs& inputs = screen->findChild<PlaneResultView*>()->inputs();
-        const std::optional<double> used = field == QStringLiteral("altitudeField")      ? inputs.altitude
-                                           : field == QStringLiteral("temperatureField") ? inputs.temperature
-                                           : field == QStringLiteral("massField")        ? inputs.mass
-                                           : field == QStringLiteral("windField")        ? inputs.wind
-                                                                                        : inputs.runwayLength;
-        QCOMPARE(used, std::optional<double>(expected.toDouble()));
+        QCOMPARE(numberUsed(*screen, field), std::optional<double>(expected.toDouble()));
     }
 
     void aDecimalSeparatorNeverChangesTheNumber_data()
@@ -264,13 +269,7 @@ private slots:
         QCOMPARE(frame->hint(), QStringLiteral("nombre entier"));
         QVERIFY(frame->findChild<QLabel*>(field + QStringLiteral("Hint"))->isVisible());
         // The figures use the number on screen, never the digits glued after the separator.
-        const ResultInputs& inputs = screen->findChild<PlaneResultView*>()->inputs();
-        const std::optional<double> used = field == QStringLiteral("altitudeField")      ? inputs.altitude
-                                           : field == QStringLiteral("temperatureField") ? inputs.temperature
-                                           : field == QStringLiteral("massField")        ? inputs.mass
-                                           : field == QStringLiteral("windField")        ? inputs.wind
-                                                                                        : inputs.runwayLength;
-        QCOMPARE(used, std::optional<double>(expected.toDouble()));
+        QCOMPARE(numberUsed(*screen, field), std::optional<double>(expected.toDouble()));
 
         // A correction ends the refusal: the next digits count again.
         QTest::keyClick(edit, Qt::Key_Backspace);

@@ -20,9 +20,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "download_dialog.h"
+#include "dialogs/download_dialog.h"
 #include "stopwatch.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 

@@ -15,9 +15,9 @@
 #include <QPointer>
 #include <QTest>
 
-#include "about_dialog.h"
+#include "dialogs/about_dialog.h"
 #include "bench_aircraft.h"
-#include "calculation_detail_dialog.h"
+#include "dialogs/calculation_detail_dialog.h"
 #include "performance_logic.h"
 #include "stopwatch.h"
 

@@ -23,14 +23,14 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "avelko_app.h"
+#include "app/avelko_app.h"
 #include "bench_aircraft.h"
-#include "performance_calculator.h"
-#include "plane_result_view.h"
+#include "screen/performance_calculator.h"
+#include "screen/plane_result_view.h"
 #include "stopwatch.h"
 #include "stored_aircraft.h"
 #include "temporary_working_directory.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 using avelko::bench::benchAircraft;

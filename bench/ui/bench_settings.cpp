@@ -19,12 +19,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "avelko_app.h"
+#include "app/avelko_app.h"
 #include "await_task.h"
 #include "definition_builder.h"
-#include "performance_calculator.h"
+#include "screen/performance_calculator.h"
 #include "performance_logic.h"
-#include "settings_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "stopwatch.h"
 #include "storage_service.h"
 #include "temporary_working_directory.h"

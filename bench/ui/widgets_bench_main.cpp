@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "theme.h"
+#include "widgets/theme.h"
 
 int main(int argc, char** argv)
 {

@@ -8,7 +8,25 @@ namespace avelko {
 
 namespace {
 
-bool isGrass(std::string_view runwaySurface) { return runwaySurface == runwaySurfaceGrass; }
+bool isGrass(RunwaySurface runwaySurface) { return runwaySurface == RunwaySurface::grass; }
+
+struct NamedKind {
+    std::string_view name;
+    AircraftKind kind;
+};
+
+// The aircraft whose rules go beyond their tables, by exact name.
+constexpr NamedKind namedKinds[] = {
+    {"WT9 ULM",
+     {true, true, "• WT9 ULM : Décollage volets 15° (Flaps 1), Atterrissage volets 35° (Flaps 3)"}},
+    {"WT9 LSA",
+     {true, false, "• WT9 LSA : Décollage volets 15° (Flaps 1), Atterrissage volets 24° (Flaps 2)"}},
+};
+// Any other aircraft whose name holds the family's mark flies with the family's wind rule.
+constexpr NamedKind families[] = {
+    {"WT9", {true, false, {}}},
+};
+constexpr AircraftKind ordinaryKind{};
 
 PerformanceResult scaledForGrass(PerformanceResult result, double grassFactor)
 {
@@ -32,7 +50,7 @@ double headwindFactor(double wind, double p10, double p20, double p30)
 // Take-off and landing differ only in the headwind points; tailwind is penalised alike.
 double windFactor(const Aircraft& aircraft, double wind, double p10, double p20, double p30)
 {
-    if (aircraft.isWt9())
+    if (aircraft.kind().wt9Wind)
         return wind >= 0 ? 1.0 : std::fabs(wind) * 0.05 + 1.0;
     if (wind >= 0)
         return headwindFactor(wind, p10, p20, p30);
@@ -40,7 +58,17 @@ double windFactor(const Aircraft& aircraft, double wind, double p10, double p20,
 }
 
 }  // namespace
-bool Aircraft::isWt9() const { return name.find("WT9") != std::string::npos; }
+
+const AircraftKind& aircraftKindOf(std::string_view name)
+{
+    for (const NamedKind& named : namedKinds)
+        if (name == named.name)
+            return named.kind;
+    for (const NamedKind& family : families)
+        if (name.find(family.name) != std::string_view::npos)
+            return family.kind;
+    return ordinaryKind;
+}
 
 double Aircraft::calculateWindFactorTakeoff(double wind) const
 {
@@ -54,7 +82,7 @@ double Aircraft::calculateWindFactorLanding(double wind) const
 
 CalculationStatus Aircraft::getWindStatus(double wind) const
 {
-    if (isWt9() ? wind < -10.0 : wind < 0.0)
+    if (kind().wt9Wind ? wind < -10.0 : wind < 0.0)
         return CalculationStatus::extrapolated;
     if (wind > 30.0)
         return CalculationStatus::extrapolated;
@@ -75,7 +103,7 @@ PerformanceResult lookUp(const AircraftPerformance& table, TableKind kind, doubl
     return result;
 }
 
-PerformanceResult onSurface(const PerformanceResult& result, std::string_view runwaySurface, double grassFactor,
+PerformanceResult onSurface(const PerformanceResult& result, RunwaySurface runwaySurface, double grassFactor,
                             LookupTrace* trace)
 {
     if (!isGrass(runwaySurface))
@@ -90,14 +118,14 @@ PerformanceResult onSurface(const PerformanceResult& result, std::string_view ru
 // ---------------------------------------------------------------------------------------------
 // AircraftWithCoeff
 
-PerformanceResult AircraftWithCoeff::getTakeoffPerformance(std::string_view runwaySurface, double altitude,
+PerformanceResult AircraftWithCoeff::getTakeoffPerformance(RunwaySurface runwaySurface, double altitude,
                                                            double temperature, double mass, LookupTrace* trace) const
 {
     const PerformanceResult result = lookUp(takeoffTable, TableKind::takeoff, altitude, temperature, mass, trace);
     return onSurface(result, runwaySurface, grassFactor, trace);
 }
 
-PerformanceResult AircraftWithCoeff::getLandingPerformance(std::string_view runwaySurface, double altitude,
+PerformanceResult AircraftWithCoeff::getLandingPerformance(RunwaySurface runwaySurface, double altitude,
                                                            double temperature, double mass, LookupTrace* trace) const
 {
     const PerformanceResult result = lookUp(landing, TableKind::landing, altitude, temperature, mass, trace);
@@ -107,7 +135,7 @@ PerformanceResult AircraftWithCoeff::getLandingPerformance(std::string_view runw
 // ---------------------------------------------------------------------------------------------
 // AircraftWithMultiTables
 
-PerformanceResult AircraftWithMultiTables::getTakeoffPerformance(std::string_view runwaySurface, double altitude,
+PerformanceResult AircraftWithMultiTables::getTakeoffPerformance(RunwaySurface runwaySurface, double altitude,
                                                                  double temperature, double mass,
                                                                  LookupTrace* trace) const
 {
@@ -116,7 +144,7 @@ PerformanceResult AircraftWithMultiTables::getTakeoffPerformance(std::string_vie
                   altitude, temperature, mass, trace);
 }
 
-PerformanceResult AircraftWithMultiTables::getLandingPerformance(std::string_view runwaySurface, double altitude,
+PerformanceResult AircraftWithMultiTables::getLandingPerformance(RunwaySurface runwaySurface, double altitude,
                                                                  double temperature, double mass,
                                                                  LookupTrace* trace) const
 {

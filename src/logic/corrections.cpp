@@ -2,6 +2,8 @@
 
 #include "performance_logic.h"
 
+#include <atomic>
+
 #include "number_text.h"
 
 namespace avelko {
@@ -12,6 +14,8 @@ double isaDeviation(double altitude, double temperature)
 }
 
 namespace {
+
+std::atomic<unsigned long long> chainRuns{0};
 
 void recordCorrection(SectionDetail* section, CorrectionKind kind, double factor, PerformanceEntry before,
                       PerformanceEntry after)
@@ -34,10 +38,14 @@ void finishSection(SectionDetail& section, const PerformanceResult& raw, double 
 }
 
 // The one computation behind both entry points; detail, when given, receives every step.
-CorrectedPerformance compute(const Aircraft& aircraft, std::string_view aircraftName, double altitude,
-                             double temperature, double mass, double wind, std::string_view runwaySurface,
-                             std::string_view runwayCondition, std::string_view pilotLevel, CalculationDetail* detail)
+CorrectedPerformance compute(const Aircraft& aircraft, const PerformanceCase& in, CalculationDetail* detail)
 {
+    chainRuns.fetch_add(1, std::memory_order_relaxed);
+    const double altitude = in.altitude;
+    const double temperature = in.temperature;
+    const double mass = in.mass;
+    const double wind = in.wind;
+    const RunwaySurface runwaySurface = in.surface;
     SectionDetail* takeoffDetail = detail ? &detail->takeoff : nullptr;
     SectionDetail* landingDetail = detail ? &detail->landing : nullptr;
 
@@ -60,7 +68,7 @@ CorrectedPerformance compute(const Aircraft& aircraft, std::string_view aircraft
     recordCorrection(landingDetail, CorrectionKind::wind, windFactorLanding, landing.entry,
                      {result.landingRoll, result.landingDistance});
 
-    if (runwayCondition == runwayConditionWet) {
+    if (in.condition == RunwayCondition::wet) {
         const WetRunwayFactors wet = wetRunwayFactorsFor(runwaySurface);
         const PerformanceEntry takeoffBefore{result.takeoffRoll, result.takeoffDistance};
         const PerformanceEntry landingBefore{result.landingRoll, result.landingDistance};
@@ -74,7 +82,7 @@ CorrectedPerformance compute(const Aircraft& aircraft, std::string_view aircraft
                          {result.landingRoll, result.landingDistance});
     }
 
-    result.marginFactor = marginFactorFor(pilotLevel);
+    result.marginFactor = marginFactorFor(in.pilotLevel);
     result.takeoffDistanceWithMargin = result.takeoffDistance * result.marginFactor;
     result.landingDistanceWithMargin = result.marginFactor * result.landingDistance;
     recordCorrection(takeoffDetail, CorrectionKind::margin, result.marginFactor,
@@ -84,7 +92,8 @@ CorrectedPerformance compute(const Aircraft& aircraft, std::string_view aircraft
 
     const CalculationStatus windStatus = aircraft.getWindStatus(wind);
     result.status = _getWorstStatus({takeoff.status, landing.status, windStatus});
-    result.outsideReferenceConditions = aircraftName == "WT9 ULM" && (altitude != 0.0 || temperature != 15.0);
+    result.outsideReferenceConditions =
+        aircraft.kind().referenceConditionsOnly && (altitude != 0.0 || temperature != 15.0);
 
     if (detail) {
         detail->figures = result;
@@ -99,26 +108,19 @@ CorrectedPerformance compute(const Aircraft& aircraft, std::string_view aircraft
 
 }  // namespace
 
-CorrectedPerformance computeCorrectedPerformance(const Aircraft& aircraft, std::string_view aircraftName,
-                                                 double altitude, double temperature, double mass,
-                                                 double wind, std::string_view runwaySurface,
-                                                 std::string_view runwayCondition,
-                                                 std::string_view pilotLevel)
+CorrectedPerformance computeCorrectedPerformance(const Aircraft& aircraft, const PerformanceCase& inputs)
 {
-    return compute(aircraft, aircraftName, altitude, temperature, mass, wind, runwaySurface, runwayCondition,
-                   pilotLevel, nullptr);
+    return compute(aircraft, inputs, nullptr);
 }
 
-CalculationDetail explainCorrectedPerformance(const Aircraft& aircraft, std::string_view aircraftName,
-                                              double altitude, double temperature, double mass, double wind,
-                                              std::string_view runwaySurface, std::string_view runwayCondition,
-                                              std::string_view pilotLevel)
+CalculationDetail explainCorrectedPerformance(const Aircraft& aircraft, const PerformanceCase& inputs)
 {
     CalculationDetail detail;
-    compute(aircraft, aircraftName, altitude, temperature, mass, wind, runwaySurface, runwayCondition, pilotLevel,
-            &detail);
+    compute(aircraft, inputs, &detail);
     return detail;
 }
+
+unsigned long long correctionChainRuns() { return chainRuns.load(std::memory_order_relaxed); }
 
 bool figuresAreDistances(const CorrectedPerformance& figures)
 {

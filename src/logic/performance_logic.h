@@ -202,6 +202,89 @@ private:
     PerformanceResult _interpolateMass(double altitudeKey, double deviationKey, double mass, TableTrace* trace) const;
 };
 
+/// @brief The choices of runway surface, runway condition and pilot level.
+enum class RunwaySurface { hard, grass };
+enum class RunwayCondition { dry, wet };
+enum class PilotLevel { experienced, beginner };
+
+/// @brief Their names as the pilot reads them and the settings store them (UTF-8).
+inline constexpr std::string_view runwaySurfaceHard = "Dur";
+inline constexpr std::string_view runwaySurfaceGrass = "Herbe";
+inline constexpr std::string_view runwayConditionDry = "Sèche";
+inline constexpr std::string_view runwayConditionWet = "Mouillée";
+inline constexpr std::string_view pilotLevelExperienced = "Expérimenté";
+inline constexpr std::string_view pilotLevelBeginner = "Débutant";
+
+constexpr std::string_view choiceName(RunwaySurface surface)
+{
+    return surface == RunwaySurface::grass ? runwaySurfaceGrass : runwaySurfaceHard;
+}
+constexpr std::string_view choiceName(RunwayCondition condition)
+{
+    return condition == RunwayCondition::wet ? runwayConditionWet : runwayConditionDry;
+}
+constexpr std::string_view choiceName(PilotLevel level)
+{
+    return level == PilotLevel::beginner ? pilotLevelBeginner : pilotLevelExperienced;
+}
+
+/// @brief The level a stored name stands for; absent for a name that is not one of the two.
+constexpr std::optional<PilotLevel> pilotLevelNamed(std::string_view name)
+{
+    if (name == pilotLevelExperienced)
+        return PilotLevel::experienced;
+    if (name == pilotLevelBeginner)
+        return PilotLevel::beginner;
+    return std::nullopt;
+}
+
+/// @brief Safety margin on the distances over 15 m, by pilot level.
+inline constexpr double marginFactorExperienced = 1.2;
+inline constexpr double marginFactorBeginner = 1.4;
+
+constexpr double marginFactorFor(PilotLevel level)
+{
+    return level == PilotLevel::beginner ? marginFactorBeginner : marginFactorExperienced;
+}
+
+/// @brief What a wet runway adds to the rolls and distances.
+struct WetRunwayFactors {
+    double takeoff = 1.0;
+    double landing = 1.0;
+};
+
+constexpr WetRunwayFactors wetRunwayFactorsFor(RunwaySurface surface)
+{
+    return surface == RunwaySurface::hard ? WetRunwayFactors{1.1, 1.15} : WetRunwayFactors{1.15, 1.2};
+}
+
+/// @brief One case as the pilot entered it: everything the figures depend on besides the aircraft.
+struct PerformanceCase {
+    double altitude = 0.0;     ///< ft
+    double temperature = 15.0; ///< °C
+    double mass = 0.0;         ///< kg
+    double wind = 0.0;         ///< kt, headwind positive
+    RunwaySurface surface = RunwaySurface::hard;
+    RunwayCondition condition = RunwayCondition::dry;
+    PilotLevel pilotLevel = PilotLevel::experienced;
+    bool operator==(const PerformanceCase&) const = default;
+};
+
+/// @brief The rules that some aircraft follow besides their tables, found by the aircraft's name.
+struct AircraftKind {
+    /// @brief Tailwind adds 5 % a knot, headwind is not counted, and only a tailwind beyond
+    /// 10 kt is outside the wind range (the WT9 family).
+    bool wt9Wind = false;
+    /// @brief The tables hold at 0 ft and 15 °C only: any other case is outside them.
+    bool referenceConditionsOnly = false;
+    /// @brief The flaps to use, as the notes say them; empty when the tables say nothing.
+    std::string_view flapsNote;
+};
+
+/// @brief The kind of the aircraft of that name: an entry of the kinds table by the exact name,
+/// else the family whose mark the name contains, else an aircraft with no rule of its own.
+const AircraftKind& aircraftKindOf(std::string_view name);
+
 /// @brief Which table of an aircraft answered a case.
 enum class TableKind {
     takeoff,         ///< the one take-off table of a "coeff" aircraft
@@ -235,18 +318,18 @@ public:
     virtual Json toJson() const = 0;
 
     /// @brief The raw figures of a case; trace, when given, receives the table used and its steps.
-    virtual PerformanceResult getTakeoffPerformance(std::string_view runwaySurface, double altitude,
+    virtual PerformanceResult getTakeoffPerformance(RunwaySurface runwaySurface, double altitude,
                                                     double temperature, double mass,
                                                     LookupTrace* trace = nullptr) const = 0;
-    virtual PerformanceResult getLandingPerformance(std::string_view runwaySurface, double altitude,
+    virtual PerformanceResult getLandingPerformance(RunwaySurface runwaySurface, double altitude,
                                                     double temperature, double mass,
                                                     LookupTrace* trace = nullptr) const = 0;
     virtual double calculateWindFactorTakeoff(double wind) const;
     virtual double calculateWindFactorLanding(double wind) const;
     CalculationStatus getWindStatus(double wind) const;
 
-    /// @brief True when the name contains "WT9".
-    bool isWt9() const;
+    /// @brief The rules of this aircraft's kind (aircraftKindOf its name).
+    const AircraftKind& kind() const { return aircraftKindOf(name); }
 
     std::string name;
     double defaultMass = 900.0;
@@ -264,10 +347,10 @@ class AircraftWithCoeff : public Aircraft {
 public:
     static std::unique_ptr<AircraftWithCoeff> fromJson(const Json& json);
     Json toJson() const override;
-    PerformanceResult getTakeoffPerformance(std::string_view runwaySurface, double altitude,
+    PerformanceResult getTakeoffPerformance(RunwaySurface runwaySurface, double altitude,
                                             double temperature, double mass,
                                             LookupTrace* trace = nullptr) const override;
-    PerformanceResult getLandingPerformance(std::string_view runwaySurface, double altitude,
+    PerformanceResult getLandingPerformance(RunwaySurface runwaySurface, double altitude,
                                             double temperature, double mass,
                                             LookupTrace* trace = nullptr) const override;
 
@@ -280,10 +363,10 @@ class AircraftWithMultiTables : public Aircraft {
 public:
     static std::unique_ptr<AircraftWithMultiTables> fromJson(const Json& json);
     Json toJson() const override;
-    PerformanceResult getTakeoffPerformance(std::string_view runwaySurface, double altitude,
+    PerformanceResult getTakeoffPerformance(RunwaySurface runwaySurface, double altitude,
                                             double temperature, double mass,
                                             LookupTrace* trace = nullptr) const override;
-    PerformanceResult getLandingPerformance(std::string_view runwaySurface, double altitude,
+    PerformanceResult getLandingPerformance(RunwaySurface runwaySurface, double altitude,
                                             double temperature, double mass,
                                             LookupTrace* trace = nullptr) const override;
 
@@ -291,36 +374,6 @@ public:
     AircraftPerformance takeoffHerbe;
     std::optional<AircraftPerformance> landingHerbe;
 };
-
-/// @brief The choices of runway surface, runway condition and pilot level, as the user sees them (UTF-8).
-inline constexpr std::string_view runwaySurfaceHard = "Dur";
-inline constexpr std::string_view runwaySurfaceGrass = "Herbe";
-inline constexpr std::string_view runwayConditionDry = "Sèche";
-inline constexpr std::string_view runwayConditionWet = "Mouillée";
-inline constexpr std::string_view pilotLevelExperienced = "Expérimenté";
-inline constexpr std::string_view pilotLevelBeginner = "Débutant";
-
-/// @brief Safety margin on the distances over 15 m, by pilot level.
-inline constexpr double marginFactorExperienced = 1.2;
-inline constexpr double marginFactorBeginner = 1.4;
-
-/// @brief The margin for a pilot level: the beginner's, else the experienced pilot's.
-constexpr double marginFactorFor(std::string_view pilotLevel)
-{
-    return pilotLevel == pilotLevelBeginner ? marginFactorBeginner : marginFactorExperienced;
-}
-
-/// @brief What a wet runway adds to the rolls and distances.
-struct WetRunwayFactors {
-    double takeoff = 1.0;
-    double landing = 1.0;
-};
-
-/// @brief The wet-runway factors for a surface: the hard runway's, else the grass runway's.
-constexpr WetRunwayFactors wetRunwayFactorsFor(std::string_view runwaySurface)
-{
-    return runwaySurface == runwaySurfaceHard ? WetRunwayFactors{1.1, 1.15} : WetRunwayFactors{1.15, 1.2};
-}
 
 /// @brief The figures shown to the pilot.
 struct CorrectedPerformance {
@@ -344,12 +397,12 @@ inline bool isDistance(double metres) { return std::isfinite(metres) && metres >
 /// @brief Whether every one of the six figures is a distance.
 bool figuresAreDistances(const CorrectedPerformance& figures);
 
-/// @brief Raw figures corrected for wind, runway condition and pilot margin. Texts are UTF-8.
-CorrectedPerformance computeCorrectedPerformance(const Aircraft& aircraft, std::string_view aircraftName,
-                                                 double altitude, double temperature, double mass,
-                                                 double wind, std::string_view runwaySurface,
-                                                 std::string_view runwayCondition,
-                                                 std::string_view pilotLevel);
+/// @brief Raw figures corrected for wind, runway condition and pilot margin.
+CorrectedPerformance computeCorrectedPerformance(const Aircraft& aircraft, const PerformanceCase& inputs);
+
+/// @brief How many times the correction chain has run in this process (either entry point):
+/// the interface's tests and benchmarks count the computations of one keystroke with it.
+unsigned long long correctionChainRuns();
 
 /// @brief A correction applied to a section's figures, in the order applied.
 enum class CorrectionKind { wind, wetRunway, margin };
@@ -391,10 +444,7 @@ struct CalculationDetail {
 
 /// @brief The same computation as computeCorrectedPerformance, same code path and figures bit for
 /// bit, with every step kept.
-CalculationDetail explainCorrectedPerformance(const Aircraft& aircraft, std::string_view aircraftName,
-                                              double altitude, double temperature, double mass, double wind,
-                                              std::string_view runwaySurface, std::string_view runwayCondition,
-                                              std::string_view pilotLevel);
+CalculationDetail explainCorrectedPerformance(const Aircraft& aircraft, const PerformanceCase& inputs);
 
 /// @brief What a runway leaves beyond a distance with margin, in whole metres.
 struct RunwayMargin {

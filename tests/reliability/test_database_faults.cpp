@@ -13,13 +13,13 @@
 #include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "avelko_app.h"
+#include "app/avelko_app.h"
 #include "await_task.h"
 #include "catalogue_client.h"
 #include "database.h"
 #include "definition_builder.h"
 #include "loopback_http_server.h"
-#include "performance_calculator.h"
+#include "screen/performance_calculator.h"
 #include "storage_service.h"
 #include "stored_aircraft.h"
 #include "temporary_working_directory.h"

@@ -9,12 +9,12 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "avelko_app.h"
+#include "app/avelko_app.h"
 #include "catalogue_client.h"
 #include "catalogue_paths.h"
 #include "console_capture.h"
 #include "loopback_http_server.h"
-#include "performance_calculator.h"
+#include "screen/performance_calculator.h"
 #include "temporary_working_directory.h"
 
 namespace avelko::testing {

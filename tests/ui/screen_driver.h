@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "performance_calculator.h"
+#include "screen/performance_calculator.h"
 
 namespace avelko::testing {
 

@@ -11,16 +11,16 @@
 #include <QtTest>
 #include <qcoro/qcorotimer.h>
 
-#include "avelko_app.h"
+#include "app/avelko_app.h"
 #include "avelko_config.h"
 #include "await_task.h"
-#include "detached_task.h"
-#include "message_bar.h"
-#include "performance_calculator.h"
-#include "startup.h"
+#include "platform/detached_task.h"
+#include "widgets/message_bar.h"
+#include "screen/performance_calculator.h"
+#include "app/startup.h"
 #include "storage_service.h"
 #include "temporary_working_directory.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 using namespace std::chrono_literals;

@@ -11,7 +11,7 @@
 #include <QtCharts/QScatterSeries>
 #include <QtTest>
 
-#include "calculation_detail_dialog.h"
+#include "dialogs/calculation_detail_dialog.h"
 #include "reference_aircraft.h"
 #include "screen_driver.h"
 #include "test_dialogs_fixture.h"

@@ -12,21 +12,21 @@
 
 #include <SQLiteCpp/Database.h>
 
-#include "avelko_app.h"
+#include "app/avelko_app.h"
 #include "await_task.h"
 #include "catalogue_client.h"
 #include "catalogue_rows.h"
 #include "definition_builder.h"
 #include "loopback_http_server.h"
-#include "outlined_field.h"
-#include "performance_calculator.h"
-#include "plane_result_view.h"
+#include "widgets/outlined_field.h"
+#include "screen/performance_calculator.h"
+#include "screen/plane_result_view.h"
 #include "screen_driver.h"
 #include "storage_service.h"
 #include "stored_aircraft.h"
 #include "temporary_working_directory.h"
-#include "theme.h"
-#include "title_bar.h"
+#include "widgets/theme.h"
+#include "screen/title_bar.h"
 
 using namespace avelko;
 using avelko::testing::awaitTask;

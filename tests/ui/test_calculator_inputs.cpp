@@ -11,17 +11,17 @@
 #include <QtTest>
 
 #include "definition_builder.h"
-#include "number_field.h"
-#include "outlined_field.h"
-#include "performance_calculator.h"
-#include "plane_result_view.h"
+#include "widgets/number_field.h"
+#include "widgets/outlined_field.h"
+#include "screen/performance_calculator.h"
+#include "screen/plane_result_view.h"
 #include "reference_aircraft.h"
 #include "screen_driver.h"
 #include "storage_service.h"
 #include "stored_aircraft.h"
 #include "await_task.h"
 #include "temporary_working_directory.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 using avelko::testing::awaitTask;

@@ -8,7 +8,7 @@
 
 #include "await_task.h"
 #include "database.h"
-#include "performance_calculator_state.h"
+#include "state/performance_calculator_state.h"
 #include "stored_aircraft.h"
 #include "temporary_working_directory.h"
 #include "test_dialogs_fixture.h"

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "catalogue_paths.h"
-#include "settings_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "test_dialogs_fixture.h"
 
 using namespace avelko;

@@ -7,9 +7,9 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "settings_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "test_dialogs_fixture.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 using namespace avelko::testing;

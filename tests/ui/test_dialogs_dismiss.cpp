@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #include "test_dialogs_fixture.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 using namespace avelko::testing;

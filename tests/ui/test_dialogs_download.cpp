@@ -11,10 +11,10 @@
 #include <QtTest>
 
 #include "catalogue_rows.h"
-#include "plane_result_view.h"
-#include "settings_dialog.h"
+#include "screen/plane_result_view.h"
+#include "dialogs/settings_dialog.h"
 #include "test_dialogs_fixture.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 using namespace avelko::testing;

@@ -6,9 +6,9 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "number_field.h"
-#include "plane_result_view.h"
-#include "settings_dialog.h"
+#include "widgets/number_field.h"
+#include "screen/plane_result_view.h"
+#include "dialogs/settings_dialog.h"
 #include "screen_driver.h"
 #include "test_dialogs_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "avelko_config.h"
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 #include "test_dialogs_fixture.h"
 
 using namespace avelko;

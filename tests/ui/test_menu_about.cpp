@@ -8,11 +8,11 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "about_dialog.h"
+#include "dialogs/about_dialog.h"
 #include "avelko_config.h"
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 #include "test_dialogs_fixture.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 using namespace avelko::testing;

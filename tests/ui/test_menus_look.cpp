@@ -5,9 +5,9 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "startup.h"
+#include "app/startup.h"
 #include "test_dialogs_fixture.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 using namespace avelko::testing;

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "message_bar.h"
+#include "widgets/message_bar.h"
 
 using avelko::MessageBar;
 

@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "number_text.h"
-#include "plane_result_view.h"
+#include "screen/plane_result_view.h"
 #include "reference_aircraft.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 

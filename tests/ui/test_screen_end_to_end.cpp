@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "avelko_app.h"
+#include "app/avelko_app.h"
 #include "await_task.h"
-#include "performance_calculator.h"
-#include "plane_result_view.h"
+#include "screen/performance_calculator.h"
+#include "screen/plane_result_view.h"
 #include "reference_aircraft.h"
 #include "screen_driver.h"
 #include "storage_service.h"

@@ -1,11 +1,11 @@
-#include "avelko_app.h"
+#include "app/avelko_app.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>
 
-#include "detached_task.h"
-#include "message_bar.h"
-#include "performance_calculator.h"
+#include "platform/detached_task.h"
+#include "screen/performance_calculator.h"
+#include "widgets/message_bar.h"
 
 namespace avelko {
 
@@ -14,7 +14,7 @@ AvelkoApp::AvelkoApp(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("avelkoApp"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Avelko Décollage & Atterrissage"));
     // Drawn at once in the light theme; the stored one follows when it has been read.
-    applyTheme(mode);
+    applyTheme(ThemeMode::light);
     setAutoFillBackground(true);
 
     screen = new PerformanceCalculator(this);
@@ -42,15 +42,9 @@ AvelkoApp* AvelkoApp::of(const QWidget* widget)
     return nullptr;
 }
 
-ThemeMode AvelkoApp::themeMode() const { return mode; }
+ThemeMode AvelkoApp::themeMode() const { return currentThemeMode(); }
 
-void AvelkoApp::setThemeMode(ThemeMode chosen)
-{
-    mode = chosen;
-    applyTheme(mode);
-    runDetached(storageService.setThemeMode(mode == ThemeMode::dark ? QStringLiteral("dark")
-                                                                    : QStringLiteral("light")));
-}
+void AvelkoApp::setThemeMode(ThemeMode chosen) { screen->state()->setThemeMode(chosen); }
 
 QCoro::Task<> AvelkoApp::_loadTheme()
 {
@@ -60,8 +54,7 @@ QCoro::Task<> AvelkoApp::_loadTheme()
     const QString stored = co_await reading;
     if (!self)
         co_return;
-    mode = stored == QStringLiteral("dark") ? ThemeMode::dark : ThemeMode::light;
-    applyTheme(mode);
+    applyTheme(stored == QStringLiteral("dark") ? ThemeMode::dark : ThemeMode::light);
 }
 
 void AvelkoApp::showMessage(const QString& text) { messageBar->showMessage(text); }

@@ -6,7 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "storage_service.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 
@@ -39,7 +39,6 @@ public:
     StorageService storageService;
 
 private:
-    ThemeMode mode = ThemeMode::light;
     PerformanceCalculator* screen = nullptr;
     MessageBar* messageBar = nullptr;
 };

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "avelko_app.h"
+#include "app/avelko_app.h"
 #include "database.h"
-#include "detached_task.h"
-#include "performance_calculator.h"
-#include "startup.h"
+#include "platform/detached_task.h"
+#include "screen/performance_calculator.h"
+#include "app/startup.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !done && calculator && !calculator->isLoading()) {
+        if (event->type() == QEvent::Paint && !done && calculator && !calculator->state()->isLoading()) {
             done = true;
             // Queued: the frame is flushed to the screen once every widget has painted.
             QTimer::singleShot(0, qApp, [quit = quit] {

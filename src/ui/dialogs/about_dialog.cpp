@@ -1,13 +1,12 @@
-#include "about_dialog.h"
+#include "dialogs/about_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "avelko_config.h"
-#include "detached_task.h"
-#include "performance_calculator.h"
-#include "theme.h"
+#include "platform/detached_task.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 
@@ -39,7 +38,7 @@ AboutDialog::AboutDialog(QWidget* parent, const ApplicationInfo& info)
     body->setForegroundRole(QPalette::WindowText);
     // Not waited for: a page that cannot be opened only reaches the console.
     connect(body, &QLabel::linkActivated, this,
-            [](const QString& url) { runDetached(PerformanceCalculator::_launchURL(url)); });
+            [](const QString& url) { runDetached(DesktopServices::launchUrl(url)); });
 
     QPushButton* closeButton = actionButton(QStringLiteral("Fermer"), QStringLiteral("closeButton"));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);

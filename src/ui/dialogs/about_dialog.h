@@ -1,9 +1,9 @@
 #pragma once
 /// @file The about dialog: name and version, what the application does, and the support link.
 
-#include "app_dialog.h"
+#include "dialogs/app_dialog.h"
 
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 namespace avelko {
 

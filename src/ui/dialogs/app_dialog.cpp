@@ -1,4 +1,4 @@
-#include "app_dialog.h"
+#include "dialogs/app_dialog.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "theme.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 

@@ -1,4 +1,4 @@
-#include "calculation_detail_dialog.h"
+#include "dialogs/calculation_detail_dialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@
 #include <QtCharts/QValueAxis>
 
 #include "number_text.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 
@@ -171,26 +171,25 @@ Tone toneOf(CalculationStatus status) { return status == CalculationStatus::extr
 // ---------------------------------------------------------------------------------------------
 // Chart
 
-CalculationDetail explain(const ResultInputs& in, double temperature)
+CalculationDetail explain(const Aircraft& aircraft, PerformanceCase in, double temperature)
 {
-    return explainCorrectedPerformance(*in.aircraft, in.aircraftName.toStdString(), *in.altitude, temperature, *in.mass,
-                                       *in.wind, in.runwaySurface.toStdString(), in.runwayCondition.toStdString(),
-                                       in.pilotLevel.toStdString());
+    in.temperature = temperature;
+    return explainCorrectedPerformance(aircraft, in);
 }
 
-bool extrapolatedAt(const ResultInputs& in, double temperature, bool landing)
+bool extrapolatedAt(const Aircraft& aircraft, const PerformanceCase& in, double temperature, bool landing)
 {
-    const CalculationDetail detail = explain(in, temperature);
+    const CalculationDetail detail = explain(aircraft, in, temperature);
     return (landing ? detail.landing.status : detail.takeoff.status) == CalculationStatus::extrapolated;
 }
 
 // The temperature between a and b (statuses differ) where the status changes, to 0.01 °C.
-double edgeBetween(const ResultInputs& in, double a, double b, bool landing)
+double edgeBetween(const Aircraft& aircraft, const PerformanceCase& in, double a, double b, bool landing)
 {
-    const bool atA = extrapolatedAt(in, a, landing);
+    const bool atA = extrapolatedAt(aircraft, in, a, landing);
     while (std::fabs(b - a) > 0.005) {
         const double middle = (a + b) / 2.0;
-        (extrapolatedAt(in, middle, landing) == atA ? a : b) = middle;
+        (extrapolatedAt(aircraft, in, middle, landing) == atA ? a : b) = middle;
     }
     // The first temperature that is extrapolated, as the caption names it.
     return atA ? a : b;
@@ -200,7 +199,8 @@ constexpr double chartStep = 0.5;
 
 }  // namespace
 
-std::vector<TemperaturePoint> sweepTemperature(const ResultInputs& inputs, double from, double to, double step)
+std::vector<TemperaturePoint> sweepTemperature(const Aircraft& aircraft, const PerformanceCase& inputs, double from,
+                                               double to, double step)
 {
     // Even steps no longer than asked, so that both ends are points of the sweep.
     const int intervals = std::max(1, static_cast<int>(std::ceil((to - from) / step - 1e-9)));
@@ -208,7 +208,7 @@ std::vector<TemperaturePoint> sweepTemperature(const ResultInputs& inputs, doubl
     points.reserve(static_cast<std::size_t>(intervals) + 1);
     for (int i = 0; i <= intervals; ++i) {
         const double temperature = i == intervals ? to : from + (to - from) * i / intervals;
-        const CalculationDetail detail = explain(inputs, temperature);
+        const CalculationDetail detail = explain(aircraft, inputs, temperature);
         TemperaturePoint point;
         point.temperature = temperature;
         point.takeoffDistance = detail.figures.takeoffDistance;
@@ -222,8 +222,8 @@ std::vector<TemperaturePoint> sweepTemperature(const ResultInputs& inputs, doubl
     return points;
 }
 
-ExtrapolationEdges extrapolationEdges(const ResultInputs& inputs, const std::vector<TemperaturePoint>& points,
-                                      bool landing)
+ExtrapolationEdges extrapolationEdges(const Aircraft& aircraft, const PerformanceCase& inputs,
+                                      const std::vector<TemperaturePoint>& points, bool landing)
 {
     ExtrapolationEdges edges;
     if (points.empty())
@@ -238,9 +238,9 @@ ExtrapolationEdges extrapolationEdges(const ResultInputs& inputs, const std::vec
         const bool before = extrapolated(points[i - 1]);
         const bool after = extrapolated(points[i]);
         if (before && !after && !edges.below)
-            edges.below = edgeBetween(inputs, points[i - 1].temperature, points[i].temperature, landing);
+            edges.below = edgeBetween(aircraft, inputs, points[i - 1].temperature, points[i].temperature, landing);
         if (!before && after)
-            edges.above = edgeBetween(inputs, points[i - 1].temperature, points[i].temperature, landing);
+            edges.above = edgeBetween(aircraft, inputs, points[i - 1].temperature, points[i].temperature, landing);
     }
     return edges;
 }
@@ -376,12 +376,9 @@ void DetailText::changeEvent(QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // CalculationDetailDialog
 
-CalculationDetailDialog::CalculationDetailDialog(QWidget* parent, const ResultInputs& inputs, ResultSection section,
-                                                 double scale)
-    : AppDialog(parent, QStringLiteral("Détail du calcul")),
-      inputs(inputs),
-      chain(explain(inputs, *inputs.temperature)),
-      scale(scale)
+CalculationDetailDialog::CalculationDetailDialog(QWidget* parent, const CalculationResult& result,
+                                                 ResultSection section, double scale)
+    : AppDialog(parent, QStringLiteral("Détail du calcul")), result(result), scale(scale)
 {
     setObjectName(QStringLiteral("calculationDetailDialog"));
 
@@ -459,7 +456,8 @@ void CalculationDetailDialog::showPage(Page page) { tabs->setCurrentIndex(static
 QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
 {
     const bool landing = section == ResultSection::landing;
-    const CalculationDetail& detail = chain;
+    const CalculationDetail& detail = result.detail;
+    const PerformanceCase& inputs = result.inputs;
     const SectionDetail& s = landing ? detail.landing : detail.takeoff;
 
     auto* page = new DetailText(scale);
@@ -469,10 +467,10 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
     QString table = tableName(s.lookup.table);
     table[0] = table[0].toUpper();
     page->add(table, Tone::heading, QStringLiteral("detailTable"));
-    page->add(QStringLiteral("Altitude ") + plain(*inputs.altitude) + QStringLiteral(" ft, température ")
-                  + plain(*inputs.temperature) + QStringLiteral(" °C (écart ISA ")
+    page->add(QStringLiteral("Altitude ") + plain(inputs.altitude) + QStringLiteral(" ft, température ")
+                  + plain(inputs.temperature) + QStringLiteral(" °C (écart ISA ")
                   + keyText(TableAxis::isaDeviation, s.lookup.steps.isaDeviation) + QStringLiteral("), masse ")
-                  + plain(*inputs.mass) + QStringLiteral(" kg"),
+                  + plain(inputs.mass) + QStringLiteral(" kg"),
               Tone::body);
 
     // The keys, then each interpolation in the order computed.
@@ -502,18 +500,18 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
     for (const CorrectionStep& step : s.corrections) {
         switch (step.kind) {
         case CorrectionKind::wind:
-            page->add(windText(*inputs.wind) + QStringLiteral(" ") + factorText(step.factor) + QStringLiteral(" → ")
+            page->add(windText(inputs.wind) + QStringLiteral(" ") + factorText(step.factor) + QStringLiteral(" → ")
                           + pair(step.after),
                       toneOf(detail.windStatus), QStringLiteral("detailCorrection"));
             break;
         case CorrectionKind::wetRunway:
-            page->add(QStringLiteral("Piste ") + fromUtf8(runwayConditionWet) + QStringLiteral(" (")
-                          + inputs.runwaySurface + QStringLiteral(") ") + factorText(step.factor)
+            page->add(QStringLiteral("Piste ") + choiceText(RunwayCondition::wet) + QStringLiteral(" (")
+                          + choiceText(inputs.surface) + QStringLiteral(") ") + factorText(step.factor)
                           + QStringLiteral(" → ") + pair(step.after),
                       Tone::body, QStringLiteral("detailCorrection"));
             break;
         case CorrectionKind::margin:
-            page->add(QStringLiteral("Marge pilote (") + inputs.pilotLevel + QStringLiteral(") ")
+            page->add(QStringLiteral("Marge pilote (") + choiceText(inputs.pilotLevel) + QStringLiteral(") ")
                           + factorText(step.factor) + QStringLiteral(" sur le passage 15 m → ")
                           + precise(step.after.distance) + QStringLiteral(" m"),
                       Tone::body, QStringLiteral("detailCorrection"));
@@ -552,8 +550,9 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
 
 QWidget* CalculationDetailDialog::buildChartPage()
 {
-    const auto [from, to] = chartTemperatureRange(*inputs.temperature);
-    const std::vector<TemperaturePoint> points = sweepTemperature(inputs, from, to, chartStep);
+    const PerformanceCase& inputs = result.inputs;
+    const auto [from, to] = chartTemperatureRange(inputs.temperature);
+    const std::vector<TemperaturePoint> points = sweepTemperature(*result.aircraft, inputs, from, to, chartStep);
 
     auto* plot = new QChart;
     plot->setMargins(QMargins(0, 0, 0, 0));
@@ -647,7 +646,7 @@ QWidget* CalculationDetailDialog::buildChartPage()
     }
 
     // The temperature entered: a vertical line and a point on each curve.
-    const double entered = *inputs.temperature;
+    const double entered = inputs.temperature;
     yAxis->setRange(0, std::max(highest * 1.05, 100.0));
     yAxis->applyNiceNumbers();
     const double top = yAxis->max();
@@ -659,8 +658,8 @@ QWidget* CalculationDetailDialog::buildChartPage()
     marker->setObjectName(QStringLiteral("currentTemperatureMarker"));
     marker->setName(plain(entered) + QStringLiteral(" °C (saisie)"));
     marker->setMarkerSize(9);
-    for (const double value : {chain.figures.takeoffDistanceWithMargin, chain.figures.takeoffDistance,
-                               chain.figures.landingDistanceWithMargin, chain.figures.landingDistance})
+    for (const double value : {result.detail.figures.takeoffDistanceWithMargin, result.detail.figures.takeoffDistance,
+                               result.detail.figures.landingDistanceWithMargin, result.detail.figures.landingDistance})
         if (isDistance(value))
             marker->append(entered, value);
     addSeries(line);
@@ -685,8 +684,8 @@ QWidget* CalculationDetailDialog::buildChartPage()
             return QStringLiteral("au-dessus de ") + degrees(*edges.above);
         return QString();
     };
-    const QString takeoffEdges = edgeText(extrapolationEdges(inputs, points, false));
-    const QString landingEdges = edgeText(extrapolationEdges(inputs, points, true));
+    const QString takeoffEdges = edgeText(extrapolationEdges(*result.aircraft, inputs, points, false));
+    const QString landingEdges = edgeText(extrapolationEdges(*result.aircraft, inputs, points, true));
     QString note;
     if (takeoffEdges == landingEdges && !takeoffEdges.isEmpty())
         note = QStringLiteral("Extrapolé (pointillés) ") + takeoffEdges + QStringLiteral(".");
@@ -727,10 +726,10 @@ QWidget* CalculationDetailDialog::buildChartPage()
         if (!landingNone.isEmpty())
             noDistance += QStringLiteral("Atterrissage : ") + noDistanceIntro + landingNone + QStringLiteral(".");
     }
-    const QString intro = QStringLiteral("Passage 15 m à ") + plain(*inputs.altitude) + QStringLiteral(" ft, ")
-                          + plain(*inputs.mass) + QStringLiteral(" kg, ") + windText(*inputs.wind).toLower()
-                          + QStringLiteral(", piste ") + inputs.runwaySurface + QStringLiteral(", ")
-                          + inputs.runwayCondition + QStringLiteral(".");
+    const QString intro = QStringLiteral("Passage 15 m à ") + plain(inputs.altitude) + QStringLiteral(" ft, ")
+                          + plain(inputs.mass) + QStringLiteral(" kg, ") + windText(inputs.wind).toLower()
+                          + QStringLiteral(", piste ") + choiceText(inputs.surface) + QStringLiteral(", ")
+                          + choiceText(inputs.condition) + QStringLiteral(".");
 
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("chartPage"));

@@ -9,8 +9,8 @@
 #include <QFont>
 #include <QTextLayout>
 
-#include "app_dialog.h"
-#include "plane_result_view.h"
+#include "dialogs/app_dialog.h"
+#include "state/performance_calculator_state.h"
 
 class QChartView;
 class QStackedWidget;
@@ -38,11 +38,12 @@ struct ExtrapolationEdges {
 };
 
 /// @brief The distances over [from, to] every step degrees, both ends included; inputs must be complete.
-std::vector<TemperaturePoint> sweepTemperature(const ResultInputs& inputs, double from, double to, double step);
+std::vector<TemperaturePoint> sweepTemperature(const Aircraft& aircraft, const PerformanceCase& inputs, double from,
+                                               double to, double step);
 
 /// @brief Where take-off (landing = false) or landing figures become extrapolated over a sweep.
-ExtrapolationEdges extrapolationEdges(const ResultInputs& inputs, const std::vector<TemperaturePoint>& points,
-                                      bool landing);
+ExtrapolationEdges extrapolationEdges(const Aircraft& aircraft, const PerformanceCase& inputs,
+                                      const std::vector<TemperaturePoint>& points, bool landing);
 
 /// @brief The temperatures the chart spans: -20 to +45 °C, widened to hold the one entered.
 std::pair<double, double> chartTemperatureRange(double entered);
@@ -98,9 +99,9 @@ class CalculationDetailDialog : public AppDialog {
 public:
     enum class Page { takeoff, landing, chart };
 
-    /// @param inputs complete inputs, as the result view shows them
+    /// @param result a result whose figures the screen shows
     /// @param scale the text scale of the screen (large text)
-    CalculationDetailDialog(QWidget* parent, const ResultInputs& inputs, ResultSection section, double scale);
+    CalculationDetailDialog(QWidget* parent, const CalculationResult& result, ResultSection section, double scale);
 
     Page page() const;
     void showPage(Page page);
@@ -117,8 +118,7 @@ private:
     QWidget* buildChartPage();
     void applyChartColors();
 
-    ResultInputs inputs;
-    CalculationDetail chain;  ///< the chain at the temperature entered, shared by every page
+    CalculationResult result;  ///< the case and its chain, as the screen showed them when opened
     double scale = 1.0;
     QTabBar* tabs = nullptr;
     QStackedWidget* pages = nullptr;

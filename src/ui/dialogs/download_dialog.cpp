@@ -1,4 +1,4 @@
-#include "download_dialog.h"
+#include "dialogs/download_dialog.h"
 
 #include <exception>
 #include <utility>
@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "catalogue_client.h"
-#include "detached_task.h"
-#include "performance_calculator_state.h"
-#include "spinner.h"
-#include "theme.h"
+#include "platform/detached_task.h"
+#include "state/performance_calculator_state.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 

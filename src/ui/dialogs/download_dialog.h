@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
-#include "app_dialog.h"
+#include "dialogs/app_dialog.h"
 
 class QLabel;
 class QPushButton;

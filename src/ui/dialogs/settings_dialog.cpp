@@ -1,4 +1,4 @@
-#include "settings_dialog.h"
+#include "dialogs/settings_dialog.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -10,14 +10,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "aircraft_list_model.h"
-#include "avelko_app.h"
+#include "state/aircraft_list_model.h"
 #include "catalogue_client.h"
-#include "detached_task.h"
-#include "download_dialog.h"
-#include "outlined_combo_box.h"
-#include "performance_calculator_state.h"
-#include "theme.h"
+#include "platform/detached_task.h"
+#include "dialogs/download_dialog.h"
+#include "widgets/outlined_combo_box.h"
+#include "state/performance_calculator_state.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 
@@ -141,10 +140,10 @@ SettingsDialog::SettingsDialog(QWidget* parent, PerformanceCalculatorState* stat
     deleteButton->setIcon(themedIcon(QStringLiteral("trash-outline"), &ThemeColors::error));
 
     pilotLevelBox = dropDown(QStringLiteral("pilotLevelBox"));
-    for (std::string_view level : {pilotLevelExperienced, pilotLevelBeginner}) {
+    for (const PilotLevel level : {PilotLevel::experienced, PilotLevel::beginner}) {
         // "Expérimenté (+20%)": the margin the level adds, from the same factor the figures use.
         const int percent = qRound((marginFactorFor(level) - 1.0) * 100.0);
-        pilotLevelBox->addItem(choiceText(level) + QStringLiteral(" (+%1%)").arg(percent), choiceText(level));
+        pilotLevelBox->addItem(choiceText(level) + QStringLiteral(" (+%1%)").arg(percent), static_cast<int>(level));
     }
 
     themeBox = dropDown(QStringLiteral("themeBox"));
@@ -213,8 +212,8 @@ void SettingsDialog::refresh()
     findingsButton->setToolTip(findingsCountText(findings));
     findingsButton->setAccessibleName(findingsButton->toolTip());
 
-    pilotLevelBox->setCurrentIndex(pilotLevelBox->findData(state->pilotLevel()));
-    themeBox->setCurrentIndex(themeBox->findData(static_cast<int>(AvelkoApp::of(this)->themeMode())));
+    pilotLevelBox->setCurrentIndex(pilotLevelBox->findData(static_cast<int>(state->pilotLevel())));
+    themeBox->setCurrentIndex(themeBox->findData(static_cast<int>(currentThemeMode())));
 }
 
 void SettingsDialog::onAircraftActivated(int index)
@@ -230,9 +229,9 @@ void SettingsDialog::onAircraftActivated(int index)
 
 void SettingsDialog::onPilotLevelActivated(int index)
 {
-    const QString level = pilotLevelBox->itemData(index).toString();
-    if (index < 0 || level.isEmpty())
+    if (index < 0)
         return;
+    const auto level = static_cast<PilotLevel>(pilotLevelBox->itemData(index).toInt());
     refresh();
     if (state)
         runDetached(state->choosePilotLevel(level));
@@ -243,8 +242,9 @@ void SettingsDialog::onThemeActivated(int index)
     if (index < 0)
         return;
     const auto mode = static_cast<ThemeMode>(themeBox->itemData(index).toInt());
-    // Applied at once; the root stores it in the background.
-    AvelkoApp::of(this)->setThemeMode(mode);
+    // Applied at once, stored in the background.
+    if (state)
+        state->setThemeMode(mode);
     refresh();
 }
 

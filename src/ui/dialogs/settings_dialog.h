@@ -3,7 +3,7 @@
 
 #include <QPointer>
 
-#include "app_dialog.h"
+#include "dialogs/app_dialog.h"
 
 class QComboBox;
 class QPushButton;

@@ -1,19 +1,18 @@
 // The main menu and what its entries open: settings, about, the maker's pages, sharing.
-#include <stdexcept>
-
 #include <QDialog>
 #include <QMenu>
 #include <QUrl>
 
-#include "about_dialog.h"
-#include "calculation_detail_dialog.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/calculation_detail_dialog.h"
 #include "avelko_config.h"
-#include "desktop_services.h"
-#include "detached_task.h"
-#include "download_dialog.h"
-#include "performance_calculator.h"
-#include "settings_dialog.h"
-#include "theme.h"
+#include "platform/desktop_services.h"
+#include "platform/detached_task.h"
+#include "dialogs/download_dialog.h"
+#include "screen/performance_calculator.h"
+#include "screen/plane_result_view.h"
+#include "dialogs/settings_dialog.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 
@@ -92,9 +91,9 @@ void PerformanceCalculator::_onMenuSelected(const QString& value)
     else if (value == QLatin1String("about"))
         runDetached(_showAboutDialog());
     else if (value == QLatin1String("corvane"))
-        runDetached(_launchURL(QString::fromUtf8(config::siteRootUrl)));
+        runDetached(DesktopServices::launchUrl(QString::fromUtf8(config::siteRootUrl)));
     else if (value == QLatin1String("donate"))
-        runDetached(_launchURL(QString::fromUtf8(config::donationPageUrl)));
+        runDetached(DesktopServices::launchUrl(QString::fromUtf8(config::donationPageUrl)));
     else if (value == QLatin1String("share"))
         _share();
 }
@@ -124,18 +123,12 @@ QCoro::Task<> PerformanceCalculator::_showAboutDialog()
 
 void PerformanceCalculator::_showCalculationDetail(ResultSection section)
 {
-    if (!resultView->isVisible() || !resultView->showsFigures())
+    const CalculationResult& result = calculatorState.result();
+    if (!resultView->isVisible() || result.outcome != CalculationResult::Outcome::figures)
         return;
-    auto* dialog = new CalculationDetailDialog(topDialogOver(this), resultView->inputs(), section,
-                                               isLargeText() ? largeTextScale : 1.0);
+    auto* dialog = new CalculationDetailDialog(topDialogOver(this), result, section,
+                                               calculatorState.isLargeText() ? largeTextScale : 1.0);
     dialog->open();
-}
-
-QCoro::Task<> PerformanceCalculator::_launchURL(QString url)
-{
-    if (!DesktopServices::openUrl(QUrl(url)))
-        throw std::runtime_error("Could not launch " + url.toStdString());
-    co_return;
 }
 
 void PerformanceCalculator::_share()

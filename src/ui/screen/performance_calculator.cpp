@@ -1,5 +1,6 @@
-#include "performance_calculator.h"
+#include "screen/performance_calculator.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -14,17 +15,17 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "card.h"
+#include "widgets/card.h"
 #include "catalogue_client.h"
-#include "detached_task.h"
-#include "number_field.h"
+#include "platform/detached_task.h"
+#include "widgets/number_field.h"
 #include "number_text.h"
-#include "outlined_combo_box.h"
-#include "outlined_field.h"
-#include "plane_result_view.h"
-#include "spinner.h"
-#include "theme.h"
-#include "title_bar.h"
+#include "widgets/outlined_combo_box.h"
+#include "widgets/outlined_field.h"
+#include "screen/plane_result_view.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+#include "screen/title_bar.h"
 
 namespace avelko {
 
@@ -34,8 +35,6 @@ namespace {
 constexpr double altitudeMin = -1000, altitudeMax = 10000;
 constexpr double temperatureMin = -40, temperatureMax = 60;
 constexpr double windMin = -10, windMax = 40;
-
-std::optional<double> numberOf(const QString& text) { return parseNumberText(text.toStdString()); }
 
 QString fixedText(double value, int decimals) { return QString::fromStdString(formatFixed(value, decimals)); }
 
@@ -56,14 +55,12 @@ int massLengthLimit(const Aircraft* aircraft)
     return 4;
 }
 
-QString atmosphereText(std::optional<double> altitude, std::optional<double> temperature)
+QString atmosphereText(std::optional<double> isaDeviation)
 {
     static const QString prefix = QStringLiteral("Atmosphère : ");
-    if (!altitude || !temperature)
+    if (!isaDeviation)
         return prefix + QStringLiteral("--");
-    double deviation = isaDeviation(*altitude, *temperature);
-    if (!std::isfinite(deviation))
-        return prefix + QStringLiteral("--");
+    double deviation = *isaDeviation;
     // A deviation of -0.0 is zero: written "+0.0", never "+-0.0".
     if (deviation == 0)
         deviation = 0.0;
@@ -73,12 +70,16 @@ QString atmosphereText(std::optional<double> altitude, std::optional<double> tem
 
 }  // namespace
 
+constexpr InputField allFields[] = {InputField::altitude, InputField::temperature, InputField::mass,
+                                   InputField::wind, InputField::runway};
+
 PerformanceCalculator::PerformanceCalculator(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("performanceCalculator"));
     buildWidgets();
-    connect(&calculatorState, &PerformanceCalculatorState::changed, this, &PerformanceCalculator::refresh);
+    connect(&calculatorState, &PerformanceCalculatorState::changed, this, &PerformanceCalculator::drawScreen);
+    connect(&calculatorState, &PerformanceCalculatorState::resultChanged, this, &PerformanceCalculator::drawResult);
     // A text the state writes shows in its field; the field's own listener then finds the state
     // holding it already and changes nothing.
     connect(&calculatorState, &PerformanceCalculatorState::textChanged, this,
@@ -94,35 +95,17 @@ PerformanceCalculator::PerformanceCalculator(QWidget* parent)
 
     // Start of the screen: the first load (nobody waits for it), then the listeners.
     runDetached(calculatorState._loadData());
-    for (InputField id :
-         {InputField::altitude, InputField::temperature, InputField::mass, InputField::wind, InputField::runway}) {
-        QLineEdit* field = fieldOf(id);
+    for (InputField id : allFields) {
+        NumberField* field = fieldOf(id);
         // The field's text, not the signal's: an edit clamp inside textEdited may already have
         // replaced the text that this (later) signal still carries.
-        connect(field, &QLineEdit::textChanged, this, [this, field, id] {
-            caretAfterEdit = {field, field->cursorPosition()};
-            calculatorState.setText(id, field->text());
-        });
-    }
-    for (NumberField* field : {altitudeField, temperatureField, massField, windField, runwayField}) {
-        // An edit moves the caret too, and tells it afterwards: one redraw serves both.
-        connect(field, &QLineEdit::cursorPositionChanged, this, [this, field](int, int position) {
-            const bool partOfEdit = caretAfterEdit == std::pair<QLineEdit*, int>(field, position);
-            caretAfterEdit = {nullptr, -1};
-            if (!partOfEdit)
-                refresh();
-        });
-    }
-    connect(altitudeField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleAltitudeFocusChange);
-    connect(temperatureField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleTempFocusChange);
-    connect(massField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleMassFocusChange);
-    connect(windField, &NumberField::focusChanged, this, &PerformanceCalculator::_handleWindFocusChange);
-    for (NumberField* field : {altitudeField, temperatureField, massField, windField, runwayField})
+        connect(field, &QLineEdit::textChanged, this, [this, field, id] { calculatorState.setText(id, field->text()); });
         connect(field, &QLineEdit::returnPressed, this, [this, field] { focusNextInput(field); });
-    connect(altitudeField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleAltitudeEdit);
-    connect(temperatureField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleTempEdit);
-    connect(massField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleMassEdit);
-    connect(windField, &QLineEdit::textEdited, this, &PerformanceCalculator::_handleWindEdit);
+        if (id == InputField::runway)
+            continue;  // any length is a length: nothing to correct
+        connect(field, &QLineEdit::textEdited, this, [this, id](const QString& text) { clampWhileTyping(id, text); });
+        connect(field, &NumberField::focusChanged, this, [this, id] { correctOnFocusLoss(id); });
+    }
 }
 
 PerformanceCalculator::~PerformanceCalculator()
@@ -170,19 +153,18 @@ void PerformanceCalculator::buildWidgets()
     panelLayout->setContentsMargins(padding, padding, padding, padding);
     panelLayout->setSpacing(10);
 
-    auto makeField = [](NumberField::Filter filter, int limit, const QString& name, const QString& initial) {
+    auto makeField = [this](NumberField::Filter filter, int limit, const QString& name, InputField id) {
         auto* field = new NumberField(filter, limit);
         field->setObjectName(name);
-        field->setText(initial);
+        field->setText(calculatorState.text(id));
         return field;
     };
-    altitudeField = makeField(NumberField::Filter::signedInteger, 5, QStringLiteral("altitudeField"),
-                                 QStringLiteral("0"));
-    temperatureField = makeField(NumberField::Filter::signedInteger, 3, QStringLiteral("temperatureField"),
-                                    QStringLiteral("15"));
-    massField = makeField(NumberField::Filter::digits, 4, QStringLiteral("massField"), QString());
-    windField = makeField(NumberField::Filter::signedInteger, 3, QStringLiteral("windField"),
-                             QStringLiteral("0"));
+    altitudeField =
+        makeField(NumberField::Filter::signedInteger, 5, QStringLiteral("altitudeField"), InputField::altitude);
+    temperatureField =
+        makeField(NumberField::Filter::signedInteger, 3, QStringLiteral("temperatureField"), InputField::temperature);
+    massField = makeField(NumberField::Filter::digits, 4, QStringLiteral("massField"), InputField::mass);
+    windField = makeField(NumberField::Filter::signedInteger, 3, QStringLiteral("windField"), InputField::wind);
 
     auto frame = [](const QString& label, NumberField* field) {
         auto* outlined = new OutlinedField(label, field);
@@ -210,24 +192,24 @@ void PerformanceCalculator::buildWidgets()
     secondRow->addWidget(frame(QStringLiteral("Vent Face(+) / Arr(-) (kt)"), windField), 1);
     panelLayout->addLayout(secondRow);
 
-    using Setter = void (PerformanceCalculatorState::*)(const QString&);
-    auto makeBox = [this](const QString& name, const QStringList& choices, Setter choose) {
+    // Each item holds its choice as a number; the state takes the choice, never the text.
+    auto makeBox = [this](const QString& name, auto choices, auto choose) {
         auto* box = new OutlinedComboBox;
         box->setObjectName(name);
-        for (const QString& choice : choices)
-            box->addItem(choice, choice);
+        for (const auto choice : choices)
+            box->addItem(choiceText(choice), static_cast<int>(choice));
         connect(box, &QComboBox::currentIndexChanged, this, [this, box, choose](int index) {
             if (index >= 0)
-                (calculatorState.*choose)(box->itemData(index).toString());
+                choose(box->itemData(index).toInt());
         });
         return box;
     };
-    surfaceBox = makeBox(QStringLiteral("runwaySurfaceBox"),
-                         {choiceText(runwaySurfaceHard), choiceText(runwaySurfaceGrass)},
-                         &PerformanceCalculatorState::setRunwaySurface);
-    conditionBox = makeBox(QStringLiteral("runwayConditionBox"),
-                           {choiceText(runwayConditionDry), choiceText(runwayConditionWet)},
-                           &PerformanceCalculatorState::setRunwayCondition);
+    surfaceBox = makeBox(QStringLiteral("runwaySurfaceBox"), std::array{RunwaySurface::hard, RunwaySurface::grass},
+                         [this](int choice) { calculatorState.setRunwaySurface(static_cast<RunwaySurface>(choice)); });
+    conditionBox = makeBox(QStringLiteral("runwayConditionBox"), std::array{RunwayCondition::dry, RunwayCondition::wet},
+                           [this](int choice) {
+                               calculatorState.setRunwayCondition(static_cast<RunwayCondition>(choice));
+                           });
     QLabel* surfaceLabel = plainLabel(QStringLiteral("runwaySurfaceLabel"), QStringLiteral("Piste :"));
     QLabel* conditionLabel = plainLabel(QStringLiteral("runwayConditionLabel"), QStringLiteral("État :"));
     auto* thirdRow = new QHBoxLayout;
@@ -241,7 +223,7 @@ void PerformanceCalculator::buildWidgets()
     panelLayout->addLayout(thirdRow);
 
     // Optional, whole metres; no bounds to correct: any length is a length.
-    runwayField = makeField(NumberField::Filter::digits, 5, QStringLiteral("runwayField"), QString());
+    runwayField = makeField(NumberField::Filter::digits, 5, QStringLiteral("runwayField"), InputField::runway);
     auto* fourthRow = new QHBoxLayout;
     fourthRow->setSpacing(12);
     fourthRow->addWidget(frame(QStringLiteral("Piste disponible (m)"), runwayField), 1);
@@ -327,34 +309,7 @@ void PerformanceCalculator::changeEvent(QEvent* event)
 
 PerformanceCalculatorState* PerformanceCalculator::state() { return &calculatorState; }
 
-const AircraftList& PerformanceCalculator::aircraftList() const { return calculatorState.aircraftList(); }
-
-std::shared_ptr<const Aircraft> PerformanceCalculator::selectedAircraft() const { return calculatorState.selectedAircraft(); }
-
-void PerformanceCalculator::setSelectedAircraft(std::shared_ptr<const Aircraft> aircraft)
-{
-    calculatorState.setSelectedAircraft(std::move(aircraft));
-}
-
-QString PerformanceCalculator::pilotLevel() const { return calculatorState.pilotLevel(); }
-
-void PerformanceCalculator::setPilotLevel(const QString& level) { calculatorState.setPilotLevel(level); }
-
-bool PerformanceCalculator::isLargeText() const { return calculatorState.isLargeText(); }
-
-bool PerformanceCalculator::isLoading() const { return calculatorState.isLoading(); }
-
-QString PerformanceCalculator::runwaySurface() const { return calculatorState.runwaySurface(); }
-
-QString PerformanceCalculator::runwayCondition() const { return calculatorState.runwayCondition(); }
-
-QLineEdit* PerformanceCalculator::altitudeController() const { return altitudeField; }
-QLineEdit* PerformanceCalculator::temperatureController() const { return temperatureField; }
-QLineEdit* PerformanceCalculator::massController() const { return massField; }
-QLineEdit* PerformanceCalculator::windController() const { return windField; }
-QLineEdit* PerformanceCalculator::runwayController() const { return runwayField; }
-
-QLineEdit* PerformanceCalculator::fieldOf(InputField field) const
+NumberField* PerformanceCalculator::fieldOf(InputField field) const
 {
     switch (field) {
     case InputField::altitude:
@@ -373,7 +328,7 @@ QLineEdit* PerformanceCalculator::fieldOf(InputField field) const
 
 // --- Redraw ----------------------------------------------------------------------------
 
-void PerformanceCalculator::refresh()
+void PerformanceCalculator::drawScreen()
 {
     const PerformanceCalculatorState& state = calculatorState;
     if (state.isLoading()) {
@@ -385,14 +340,6 @@ void PerformanceCalculator::refresh()
     const std::shared_ptr<const Aircraft> selected = state.selectedAircraft();
     const Aircraft* aircraft = selected.get();
     const bool massLocked = aircraft && aircraft->isMassLocked;
-    if (massLocked)
-        calculatorState.resetMassToDefault();  // redraws as well when the text changes
-
-    const std::optional<double> altitude = numberOf(state.text(InputField::altitude));
-    const std::optional<double> temperature = numberOf(state.text(InputField::temperature));
-    const std::optional<double> mass = numberOf(state.text(InputField::mass));
-    const std::optional<double> wind = numberOf(state.text(InputField::wind));
-    const std::optional<double> runway = numberOf(state.text(InputField::runway));
 
     titleBar->setTitle(aircraft ? QStringLiteral("Avelko : ") + QString::fromStdString(aircraft->name)
                                    : QStringLiteral("Calcul des Performances"));
@@ -407,10 +354,6 @@ void PerformanceCalculator::refresh()
         atmosphereLine->setFont(caption);
     }
 
-    const QString atmosphere = atmosphereText(altitude, temperature);
-    if (atmosphereLine->text() != atmosphere)
-        atmosphereLine->setText(atmosphere);
-
     massField->setLengthLimit(massLengthLimit(aircraft));
     massField->setEnabled(!massLocked);
     massFrame->setTrailingIconVisible(massLocked);
@@ -418,28 +361,26 @@ void PerformanceCalculator::refresh()
     {
         const QSignalBlocker surfaceBlocker(surfaceBox);
         const QSignalBlocker conditionBlocker(conditionBox);
-        surfaceBox->setCurrentIndex(surfaceBox->findData(state.runwaySurface()));
-        conditionBox->setCurrentIndex(conditionBox->findData(state.runwayCondition()));
+        surfaceBox->setCurrentIndex(surfaceBox->findData(static_cast<int>(state.runwaySurface())));
+        conditionBox->setCurrentIndex(conditionBox->findData(static_cast<int>(state.runwayCondition())));
     }
 
-    if (aircraft) {
-        noAircraftPanel->hide();
-        resultView->setInputs(ResultInputs{QString::fromStdString(aircraft->name), selected, altitude,
-                                              temperature, mass, wind, state.runwaySurface(),
-                                              state.runwayCondition(), state.pilotLevel(), runway});
-        resultView->show();
-    } else {
-        resultView->hide();
-        noAircraftPanel->show();
-    }
-
+    noAircraftPanel->setVisible(!aircraft);
+    resultView->setVisible(aircraft != nullptr);
     pages->setCurrentWidget(contentPage);
     emit refreshed();
 }
 
-// --- Loading ---------------------------------------------------------------------------
+void PerformanceCalculator::drawResult()
+{
+    const QString atmosphere = atmosphereText(calculatorState.atmosphereDeviation());
+    if (atmosphereLine->text() != atmosphere)
+        atmosphereLine->setText(atmosphere);
+    resultView->setResult(calculatorState.result());
+    emit refreshed();
+}
 
-QCoro::Task<> PerformanceCalculator::_loadData() { return calculatorState._loadData(); }
+// --- Loading ---------------------------------------------------------------------------
 
 void PerformanceCalculator::placeFirstCaret()
 {
@@ -449,92 +390,51 @@ void PerformanceCalculator::placeFirstCaret()
         altitudeField->setFocus(Qt::OtherFocusReason);
 }
 
-void PerformanceCalculator::showMessage(const QString& text) { calculatorState.showMessage(text); }
-
-CatalogueClient& PerformanceCalculator::catalogueClient() { return calculatorState.catalogueClient(); }
-
-void PerformanceCalculator::setCatalogueAddresses(const CatalogueAddresses& addresses)
-{
-    calculatorState.setCatalogueAddresses(addresses);
-}
-
 // --- Inputs ----------------------------------------------------------------------------
 
-namespace {
-
-/// Edit clamp: a number above the maximum becomes the maximum, caret at the end.
-void clampWhileTyping(NumberField* field, const QString& text, double maximum)
+std::pair<std::optional<double>, std::optional<double>> PerformanceCalculator::boundsOf(InputField field) const
 {
-    const std::optional<double> value = numberOf(text);
-    if (value && *value > maximum) {
-        field->setProgramText(boundText(maximum));
+    switch (field) {
+    case InputField::altitude:
+        return {altitudeMin, altitudeMax};
+    case InputField::temperature:
+        return {temperatureMin, temperatureMax};
+    case InputField::wind:
+        return {windMin, windMax};
+    case InputField::mass:
+        if (const auto aircraft = calculatorState.selectedAircraft(); aircraft && !aircraft->isMassLocked)
+            return {aircraft->minMass, aircraft->maxMass};
+        break;
+    case InputField::runway:
+        break;
+    }
+    return {};
+}
+
+void PerformanceCalculator::clampWhileTyping(InputField id, const QString& text)
+{
+    const std::optional<double> maximum = boundsOf(id).second;
+    const std::optional<double> value = parseNumberText(text.toStdString());
+    if (maximum && value && *value > *maximum) {
+        NumberField* field = fieldOf(id);
+        field->setProgramText(boundText(*maximum));
         field->setCursorPosition(int(field->text().size()));
     }
 }
 
-/// Focus-loss correction to the bound passed; the screen is redrawn whenever the field held a number.
-bool correctOnFocusLoss(QLineEdit* field, std::optional<double> minimum, std::optional<double> maximum)
+void PerformanceCalculator::correctOnFocusLoss(InputField id)
 {
+    NumberField* field = fieldOf(id);
     if (field->hasFocus())
-        return false;
-    const std::optional<double> value = numberOf(field->text());
+        return;
+    const auto [minimum, maximum] = boundsOf(id);
+    const std::optional<double> value = parseNumberText(field->text().toStdString());
     if (!value)
-        return false;
+        return;
     if (minimum && *value < *minimum)
         field->setText(boundText(*minimum));
     else if (maximum && *value > *maximum)
         field->setText(boundText(*maximum));
-    return true;
-}
-
-}  // namespace
-
-void PerformanceCalculator::_handleAltitudeEdit(const QString& text)
-{
-    clampWhileTyping(altitudeField, text, altitudeMax);
-}
-
-void PerformanceCalculator::_handleTempEdit(const QString& text)
-{
-    clampWhileTyping(temperatureField, text, temperatureMax);
-}
-
-void PerformanceCalculator::_handleWindEdit(const QString& text) { clampWhileTyping(windField, text, windMax); }
-
-void PerformanceCalculator::_handleMassEdit(const QString& text)
-{
-    const auto aircraft = calculatorState.selectedAircraft();
-    if (aircraft && !aircraft->isMassLocked && aircraft->maxMass)
-        clampWhileTyping(massField, text, *aircraft->maxMass);
-}
-
-void PerformanceCalculator::_handleAltitudeFocusChange()
-{
-    if (correctOnFocusLoss(altitudeField, altitudeMin, altitudeMax))
-        refresh();
-}
-
-void PerformanceCalculator::_handleTempFocusChange()
-{
-    if (correctOnFocusLoss(temperatureField, temperatureMin, temperatureMax))
-        refresh();
-}
-
-void PerformanceCalculator::_handleWindFocusChange()
-{
-    if (correctOnFocusLoss(windField, windMin, windMax))
-        refresh();
-}
-
-void PerformanceCalculator::_handleMassFocusChange()
-{
-    if (massField->hasFocus())
-        return;
-    const auto aircraft = calculatorState.selectedAircraft();
-    if (!aircraft || aircraft->isMassLocked)
-        return;
-    if (correctOnFocusLoss(massField, aircraft->minMass, aircraft->maxMass))
-        refresh();
 }
 
 }  // namespace avelko

@@ -2,7 +2,7 @@
 /// @file The calculator screen: flight conditions, aircraft, pilot level, results.
 
 #include <functional>
-#include <memory>
+#include <optional>
 #include <utility>
 
 #include <QLineEdit>
@@ -11,8 +11,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-#include "performance_calculator_state.h"
-#include "plane_result_view.h"
+#include "state/performance_calculator_state.h"
 
 class QLabel;
 class QPushButton;
@@ -26,49 +25,16 @@ class OutlinedField;
 class PlaneResultView;
 class TitleBar;
 
-/// @brief The application's only screen: a view of its state, redrawn in place by refresh()
-/// whenever the state changes. The dialogs read and change the state, not the screen.
+/// @brief The application's only screen: a view of its state, redrawn in place whenever the
+/// state says what changed. It sends the pilot's entries to the state and computes nothing.
 class PerformanceCalculator : public QWidget {
     Q_OBJECT
 public:
     explicit PerformanceCalculator(QWidget* parent = nullptr);
     ~PerformanceCalculator() override;
 
-    // --- State (held by state(); these read and change it) ------------------------------
+    /// @brief What the screen shows; the dialogs read and change it too.
     PerformanceCalculatorState* state();
-
-    const AircraftList& aircraftList() const;
-    std::shared_ptr<const Aircraft> selectedAircraft() const;
-    /// @brief Changes the aircraft in use without storing it.
-    void setSelectedAircraft(std::shared_ptr<const Aircraft> aircraft);
-    QString pilotLevel() const;
-    void setPilotLevel(const QString& level);
-    bool isLargeText() const;
-    bool isLoading() const;
-    QString runwaySurface() const;
-    QString runwayCondition() const;
-
-    /// @brief The four editable fields (text and caret), the screen's controllers.
-    QLineEdit* altitudeController() const;
-    QLineEdit* temperatureController() const;
-    QLineEdit* massController() const;
-    QLineEdit* windController() const;
-    /// @brief The runway available (whole metres), optional: empty, no runway lines.
-    QLineEdit* runwayController() const;
-
-    /// @brief Redraws the screen from its state.
-    void refresh();
-
-    /// @brief Reloads aircraft and settings from the store; applied all at once or not at all.
-    QCoro::Task<> _loadData();
-
-    /// @brief Hands a message to the pilot through the state.
-    void showMessage(const QString& text);
-
-    /// @brief The catalogue operations bound to this screen.
-    CatalogueClient& catalogueClient();
-    /// @brief Points the catalogue operations elsewhere (development and tests).
-    void setCatalogueAddresses(const CatalogueAddresses& addresses);
 
     // --- Menu, dialogs, links and sharing (main_menu.cpp and the dialog files) ----------
     /// @brief Runs the action of a menu entry by its value ("settings", "about", …).
@@ -78,13 +44,11 @@ public:
     QCoro::Task<> _showAboutDialog();
     /// @brief Opens "Détail du calcul" on that section; nothing while no figure is shown.
     void _showCalculationDetail(ResultSection section);
-    /// @brief Opens an address in the browser; throws "Could not launch <url>" when refused.
-    static QCoro::Task<> _launchURL(QString url);
     /// @brief Hands "Découvrez Avelko !" to the system's sharing (a new e-mail).
     void _share();
 
 signals:
-    /// @brief Emitted after every refresh (tests and benchmarks wait on it).
+    /// @brief Emitted after every redraw (tests and benchmarks wait on it).
     void refreshed();
 
 protected:
@@ -92,16 +56,16 @@ protected:
 
 private:
     void openMainMenu();
-    /// @brief Focus-loss corrections: a number outside the field's bounds becomes the bound.
-    void _handleAltitudeFocusChange();
-    void _handleTempFocusChange();
-    void _handleMassFocusChange();
-    void _handleWindFocusChange();
-    /// @brief Edit clamps: a number typed above the field's maximum becomes the maximum.
-    void _handleAltitudeEdit(const QString& text);
-    void _handleTempEdit(const QString& text);
-    void _handleMassEdit(const QString& text);
-    void _handleWindEdit(const QString& text);
+    /// @brief Redraws what the state's changed() covers: loading, title, text size, choices.
+    void drawScreen();
+    /// @brief Redraws the atmosphere line and the results from the state's result.
+    void drawResult();
+    /// @brief The bounds a field's number is kept within, for the aircraft in use.
+    std::pair<std::optional<double>, std::optional<double>> boundsOf(InputField field) const;
+    /// @brief Edit clamp: a number typed above the field's maximum becomes the maximum.
+    void clampWhileTyping(InputField field, const QString& text);
+    /// @brief Focus-loss correction: a number outside the field's bounds becomes the bound.
+    void correctOnFocusLoss(InputField field);
     /// @brief The fields and drop-downs in reading order.
     QList<QWidget*> inputsInOrder() const;
     /// @brief Enter in a field: on to the next input, as Tab would.
@@ -110,11 +74,11 @@ private:
     void placeFirstCaret();
     void buildWidgets();
     void restyle();
-    QLineEdit* fieldOf(InputField field) const;
+    NumberField* fieldOf(InputField field) const;
 
     PerformanceCalculatorState calculatorState;
 
-    // Widgets, made once and updated in place by refresh()
+    // Widgets, made once and updated in place
     QStackedLayout* pages = nullptr;
     QWidget* loadingPage = nullptr;
     QWidget* contentPage = nullptr;
@@ -134,7 +98,6 @@ private:
     QPushButton* downloadFromEmpty = nullptr;
     PlaneResultView* resultView = nullptr;
     double appliedScale = 0.0;
-    std::pair<QLineEdit*, int> caretAfterEdit{nullptr, -1};  // where the last edit left the caret
 };
 
 }  // namespace avelko

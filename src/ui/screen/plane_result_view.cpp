@@ -1,4 +1,4 @@
-#include "plane_result_view.h"
+#include "screen/plane_result_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,157 +18,16 @@
 #include <QVBoxLayout>
 
 #include "number_text.h"
-#include "performance_calculator_state.h"
-#include "runway_line.h"
-#include "theme.h"
+#include "widgets/runway_line.h"
+#include "widgets/theme.h"
+#include "widgets/tinted_frame.h"
+#include "widgets/value_box.h"
 
 namespace avelko {
 
 namespace {
 
 constexpr int iconSize = 20;
-constexpr qreal boxRadius = 8;
-constexpr qreal borderWidth = 1.5;
-
-/// Rounded fill with an optional border, drawn under the widget's own content.
-void paintTint(QPaintDevice* device, const QRect& rect, const QColor& fill, const QColor& border, qreal radius)
-{
-    if (!fill.isValid() && !border.isValid())
-        return;
-    QPainter painter(device);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = border.isValid() ? borderWidth / 2 : 0;
-    painter.setPen(border.isValid() ? QPen(border, borderWidth) : QPen(Qt::NoPen));
-    painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
-    painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), radius, radius);
-}
-
-}  // namespace
-
-/// @brief A card or framed box; fillColor is readable as a property so contrast can be checked.
-class TintedFrame : public QFrame {
-    Q_OBJECT
-    Q_PROPERTY(QColor fillColor READ fillColor)
-public:
-    using QFrame::QFrame;
-    QColor fillColor() const { return fill; }
-    void setColors(const QColor& newFill, const QColor& newBorder = QColor())
-    {
-        fill = newFill;
-        border = newBorder;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        paintTint(this, rect(), fill, border, metrics::cardRadius);
-        QFrame::paintEvent(event);
-    }
-
-private:
-    QColor fill;
-    QColor border;
-};
-
-/// @brief A figure on a rounded tint. Its size does not follow its text, so a new figure
-/// repaints this box alone instead of laying out the whole panel again on every keystroke.
-class ValueBox : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QString text READ text)
-    Q_PROPERTY(QColor fillColor READ fillColor)
-public:
-    /// @param spokenName what a screen reader says before the figure
-    ValueBox(const QString& objectName, const QString& spokenName) : spokenName(spokenName)
-    {
-        setObjectName(objectName);
-        setAccessibleName(spokenName);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        // The way into the detail of the calculation: discreet, the figure itself.
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(QStringLiteral("Détail du calcul (Ctrl+D)"));
-    }
-
-    QString text() const { return shown; }
-    /// @return whether the box's size changed
-    bool setText(const QString& text)
-    {
-        if (text == shown)
-            return false;
-        // Only a figure longer than the usual ones (or the one it replaces) changes the size.
-        const bool resize = isLong(text) || isLong(shown);
-        shown = text;
-        // The star only points at the margin, which the spoken name already says.
-        QString spoken = text;
-        if (spoken.endsWith(u'*'))
-            spoken.chop(1);
-        setAccessibleName(spoken.isEmpty() ? spokenName : spokenName + QStringLiteral(" : ") + spoken);
-        if (resize)
-            updateGeometry();
-        update();
-        return resize;
-    }
-
-    QColor fillColor() const { return fill; }
-    void setFill(const QColor& newFill)
-    {
-        fill = newFill;
-        background = QPixmap();
-        update();
-    }
-
-    QSize sizeHint() const override { return boxSize(textWidth(usualText())); }
-    QSize minimumSizeHint() const override
-    {
-        return boxSize(std::max(textWidth(usualText()), isLong(shown) ? textWidth(shown) : 0));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        // The rounded tint is drawn once per size and colour; a keystroke only redraws the text.
-        const qreal dpr = devicePixelRatioF();
-        if (background.isNull() || background.size() != size() * dpr) {
-            background = QPixmap(size() * dpr);
-            background.setDevicePixelRatio(dpr);
-            background.fill(Qt::transparent);
-            paintTint(&background, rect(), fill, QColor(), boxRadius);
-        }
-        QPainter painter(this);
-        painter.drawPixmap(0, 0, background);
-        painter.setPen(palette().color(foregroundRole()));
-        painter.drawText(rect(), Qt::AlignCenter, shown);
-    }
-
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::FontChange)
-            updateGeometry();
-        QWidget::changeEvent(event);
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            emit clicked();
-        QWidget::mouseReleaseEvent(event);
-    }
-
-signals:
-    void clicked();
-
-private:
-    static constexpr int padding = metrics::spacing;
-    static QString usualText() { return QStringLiteral("0000 m*"); }
-    static bool isLong(const QString& text) { return text.size() > usualText().size(); }
-    int textWidth(const QString& text) const { return fontMetrics().horizontalAdvance(text); }
-    QSize boxSize(int width) const { return {width + 2 * padding, fontMetrics().height() + 2 * padding}; }
-
-    QString shown;
-    QString spokenName;
-    QColor fill;
-    QPixmap background;
-};
 
 /// Only the attributes set here are fixed; family and size still follow the screen (large text).
 void setFontStyle(QWidget* widget, bool bold, bool italic = false)
@@ -192,6 +51,8 @@ QString factor(double value) { return QString::fromStdString(formatFixed(value, 
 
 // What a factor adds, in whole percent: "20" for 1.2 (0.19999999999999996 before rounding).
 QString percentAdded(double factor) { return QString::number(std::lround((factor - 1.0) * 100.0)); }
+
+}  // namespace
 
 PlaneResultView::PlaneResultView(QWidget* parent) : QScrollArea(parent)
 {
@@ -293,18 +154,12 @@ PlaneResultView::PlaneResultView(QWidget* parent) : QScrollArea(parent)
 
     setWidget(content);
     applyColors();
-    build();
+    build(CalculationResult{});
 }
 
 PlaneResultView::~PlaneResultView() = default;
 
-void PlaneResultView::setInputs(const ResultInputs& inputs)
-{
-    current = inputs;
-    build();
-}
-
-const ResultInputs& PlaneResultView::inputs() const { return current; }
+void PlaneResultView::setResult(const CalculationResult& result) { build(result); }
 
 bool PlaneResultView::showsFigures() const { return !body->isHidden(); }
 
@@ -384,50 +239,44 @@ RunwayLine* PlaneResultView::_buildRunwayLine(Section tint)
     return line;
 }
 
-void PlaneResultView::showRunwayLine(RunwayLine* line, double distanceWithMargin)
+void PlaneResultView::showRunwayLine(RunwayLine* line, const std::optional<RunwayMargin>& margin)
 {
-    const std::optional<RunwayMargin> margin =
-        current.runwayLength ? runwayMargin(distanceWithMargin, *current.runwayLength) : std::nullopt;
     if (margin)
         line->setMargin(*margin);
     setShown(line, margin.has_value());
 }
 
-void PlaneResultView::build()
+void PlaneResultView::showOnly(QLabel* text)
 {
-    const ResultInputs& in = current;
-    const bool complete = in.aircraft && in.altitude && in.temperature && in.mass && in.wind;
-    if (!complete) {
-        setShown(body, false);
-        setShown(noDataText, false);
-        setShown(notDistancesText, false);
-        setShown(missingDataText, true);
-        settleLayout();
+    for (QLabel* label : {missingDataText, noDataText, notDistancesText})
+        if (label != text)
+            setShown(label, false);
+    setShown(body, !text);
+    if (text)
+        setShown(text, true);
+    settleLayout();
+}
+
+void PlaneResultView::build(const CalculationResult& result)
+{
+    using Outcome = CalculationResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::noAircraft:
+    case Outcome::missingInputs:
+        showOnly(missingDataText);
         return;
+    case Outcome::noData:
+        showOnly(noDataText);
+        return;
+    case Outcome::notDistances:
+        // A figure that is no distance is never shown as one, nor compared with the runway.
+        showOnly(notDistancesText);
+        return;
+    case Outcome::figures:
+        break;
     }
 
-    const CorrectedPerformance r = computeCorrectedPerformance(
-        *in.aircraft, in.aircraftName.toStdString(), *in.altitude, *in.temperature, *in.mass, *in.wind,
-        in.runwaySurface.toStdString(), in.runwayCondition.toStdString(), in.pilotLevel.toStdString());
-
-    if (r.status == CalculationStatus::noData) {
-        setShown(body, false);
-        setShown(missingDataText, false);
-        setShown(notDistancesText, false);
-        setShown(noDataText, true);
-        settleLayout();
-        return;
-    }
-    // A figure that is no distance is never shown as one, nor compared with the runway.
-    if (!figuresAreDistances(r)) {
-        setShown(body, false);
-        setShown(missingDataText, false);
-        setShown(noDataText, false);
-        setShown(notDistancesText, true);
-        settleLayout();
-        return;
-    }
-
+    const CorrectedPerformance& r = result.figures();
     _buildStatusWarning(r.status, r.outsideReferenceConditions);
     const std::pair<ValueBox*, QString> figures[] = {
         {takeoffRoll, metres(r.takeoffRoll)},
@@ -440,16 +289,10 @@ void PlaneResultView::build()
     for (const auto& [box, text] : figures)
         if (box->setText(text))
             relayout = true;
-    showRunwayLine(takeoffRunway, r.takeoffDistanceWithMargin);
-    showRunwayLine(landingRunway, r.landingDistanceWithMargin);
-    marginFactor = r.marginFactor;
-    _buildInfoCard(r.windFactorTakeoff, r.windFactorLanding);
-
-    setShown(missingDataText, false);
-    setShown(noDataText, false);
-    setShown(notDistancesText, false);
-    setShown(body, true);
-    settleLayout();
+    showRunwayLine(takeoffRunway, result.takeoffRunway);
+    showRunwayLine(landingRunway, result.landingRunway);
+    _buildInfoCard(result);
+    showOnly(nullptr);
 }
 
 void PlaneResultView::setShown(QWidget* widget, bool shown)
@@ -515,32 +358,29 @@ void PlaneResultView::_buildStatusWarning(CalculationStatus status, bool outside
     setShown(statusWarning, warning != Warning::none);
 }
 
-void PlaneResultView::_buildInfoCard(double windFactorTakeoff, double windFactorLanding)
+void PlaneResultView::_buildInfoCard(const CalculationResult& result)
 {
-    const ResultInputs& in = current;
-    setLabelText(marginLine, QStringLiteral("(*) Distance majorée de ") + percentAdded(marginFactor) +
-                                     QStringLiteral("% (Pilote ") + in.pilotLevel + QStringLiteral(")"));
-    setLabelText(windLine, QStringLiteral("• Vent TO: x") + factor(windFactorTakeoff) +
-                                   QStringLiteral(" | LD: x") + factor(windFactorLanding));
+    const PerformanceCase& in = result.inputs;
+    const CorrectedPerformance& figures = result.figures();
+    setLabelText(marginLine, QStringLiteral("(*) Distance majorée de ") + percentAdded(figures.marginFactor) +
+                                     QStringLiteral("% (Pilote ") + choiceText(in.pilotLevel) + QStringLiteral(")"));
+    setLabelText(windLine, QStringLiteral("• Vent TO: x") + factor(figures.windFactorTakeoff) +
+                                   QStringLiteral(" | LD: x") + factor(figures.windFactorLanding));
 
-    const bool wet = in.runwayCondition == choiceText(runwayConditionWet);
+    const bool wet = in.condition == RunwayCondition::wet;
     if (wet) {
-        const WetRunwayFactors factors = wetRunwayFactorsFor(in.runwaySurface.toStdString());
-        setLabelText(wetRunwayLine, QStringLiteral("• Piste ") + choiceText(runwayConditionWet) +
-                                            QStringLiteral(" (") + in.runwaySurface + QStringLiteral(") : TO +") +
+        const WetRunwayFactors factors = wetRunwayFactorsFor(in.surface);
+        setLabelText(wetRunwayLine, QStringLiteral("• Piste ") + choiceText(in.condition) + QStringLiteral(" (") +
+                                            choiceText(in.surface) + QStringLiteral(") : TO +") +
                                             percentAdded(factors.takeoff) + QStringLiteral("% | LD +") +
                                             percentAdded(factors.landing) + QStringLiteral("%"));
     }
     setShown(wetRunwayLine, wet);
 
-    QString flaps;
-    if (in.aircraftName == QStringLiteral("WT9 ULM"))
-        flaps = QStringLiteral("• WT9 ULM : Décollage volets 15° (Flaps 1), Atterrissage volets 35° (Flaps 3)");
-    else if (in.aircraftName == QStringLiteral("WT9 LSA"))
-        flaps = QStringLiteral("• WT9 LSA : Décollage volets 15° (Flaps 1), Atterrissage volets 24° (Flaps 2)");
-    if (!flaps.isEmpty())
-        setLabelText(flapsLine, flaps);
-    setShown(flapsLine, !flaps.isEmpty());
+    const std::string_view flaps = result.aircraft->kind().flapsNote;
+    if (!flaps.empty())
+        setLabelText(flapsLine, QString::fromUtf8(flaps.data(), qsizetype(flaps.size())));
+    setShown(flapsLine, !flaps.empty());
 }
 
 void PlaneResultView::applyColors()
@@ -590,4 +430,3 @@ void PlaneResultView::applyWarningColors()
 
 }  // namespace avelko
 
-#include "plane_result_view.moc"

@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QString>
 
-#include "performance_logic.h"
+#include "state/performance_calculator_state.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -19,35 +19,16 @@ class RunwayLine;
 class TintedFrame;
 class ValueBox;
 
-/// @brief The nine inputs of the result view, as the calculator screen hands them over.
-struct ResultInputs {
-    QString aircraftName;
-    std::shared_ptr<const Aircraft> aircraft;
-    std::optional<double> altitude;
-    std::optional<double> temperature;
-    std::optional<double> mass;
-    std::optional<double> wind;
-    QString runwaySurface;
-    QString runwayCondition;
-    QString pilotLevel;
-    /// @brief The runway available, metres; absent when its field is empty (no runway lines).
-    std::optional<double> runwayLength{};
-};
-
-/// @brief The two sections of the results.
-enum class ResultSection { takeoff, landing };
-
-/// @brief Shows the corrected figures; recomputes on every setInputs(), never caches.
-/// Widgets are updated in place, so refreshing on each keystroke does not flicker or scroll.
+/// @brief Shows the figures of a result the state computed; computes nothing itself.
+/// Widgets are updated in place, so drawing on each keystroke does not flicker or scroll.
 class PlaneResultView : public QScrollArea {
     Q_OBJECT
 public:
     explicit PlaneResultView(QWidget* parent = nullptr);
     ~PlaneResultView() override;
 
-    /// @brief Recomputes and redraws from these inputs.
-    void setInputs(const ResultInputs& inputs);
-    const ResultInputs& inputs() const;
+    /// @brief Draws this result.
+    void setResult(const CalculationResult& result);
     /// @brief Whether figures are shown (complete inputs, data found).
     bool showsFigures() const;
 
@@ -60,9 +41,11 @@ protected:
 
 private:
     using Section = ResultSection;
+    /// @brief Shows one of the texts that stand instead of the figures, or the figures (null).
+    void showOnly(QLabel* text);
     enum class Warning { none, referenceConditions, extrapolated, interpolated };
 
-    void build();
+    void build(const CalculationResult& result);
     QLabel* _buildSectionTitle(const QString& text);
     /// @brief Creates the "Roulement" row of a section.
     void _buildResultRow(Section tint);
@@ -70,14 +53,14 @@ private:
     void _buildDualResultRow(Section tint);
     /// @brief Creates the line under a section's total distance that compares it with the runway.
     RunwayLine* _buildRunwayLine(Section tint);
-    /// @brief Shows what the runway leaves after that distance, or hides the line.
-    void showRunwayLine(RunwayLine* line, double distanceWithMargin);
+    /// @brief Shows what the runway leaves after a distance, or hides the line.
+    void showRunwayLine(RunwayLine* line, const std::optional<RunwayMargin>& margin);
     /// @brief A click on the box asks for the detail of its section.
     void connectDetail(ValueBox* box, Section section);
     /// @brief Shows the warning or note that fits, or the empty gap.
     void _buildStatusWarning(CalculationStatus status, bool outsideReferenceConditions);
     /// @brief Fills the notes card.
-    void _buildInfoCard(double windFactorTakeoff, double windFactorLanding);
+    void _buildInfoCard(const CalculationResult& result);
     /// @brief Re-reads the theme's colours; called at creation and on every palette change.
     void applyColors();
     void applyWarningColors();
@@ -87,8 +70,6 @@ private:
     void setShown(QWidget* widget, bool shown);
     /// @brief Sets a text, noting whether the layout has to follow.
     void setLabelText(QLabel* label, const QString& text);
-
-    ResultInputs current;
 
     QWidget* content = nullptr;
     QLabel* missingDataText = nullptr;
@@ -119,7 +100,6 @@ private:
     QLabel* windLine = nullptr;
     QLabel* wetRunwayLine = nullptr;
     QLabel* flapsLine = nullptr;
-    double marginFactor = marginFactorExperienced;  ///< the margin of the figures shown
 
     QVBoxLayout* bodyLayout = nullptr;
     bool relayout = true;  ///< something changed size or visibility since the last layout

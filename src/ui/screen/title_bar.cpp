@@ -1,4 +1,4 @@
-#include "title_bar.h"
+#include "screen/title_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "theme.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 

@@ -1,9 +1,9 @@
-#include "card.h"
+#include "widgets/card.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include "theme.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 

@@ -1,4 +1,4 @@
-#include "message_bar.h"
+#include "widgets/message_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "theme.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 

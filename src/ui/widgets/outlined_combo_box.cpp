@@ -1,4 +1,4 @@
-#include "outlined_combo_box.h"
+#include "widgets/outlined_combo_box.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "theme.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 

@@ -1,4 +1,4 @@
-#include "outlined_field.h"
+#include "widgets/outlined_field.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "theme.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 

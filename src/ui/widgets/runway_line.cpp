@@ -1,4 +1,4 @@
-#include "runway_line.h"
+#include "widgets/runway_line.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "number_text.h"
-#include "theme.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 

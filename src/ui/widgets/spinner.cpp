@@ -1,11 +1,11 @@
-#include "spinner.h"
+#include "widgets/spinner.h"
 
 #include <cmath>
 #include <numbers>
 
 #include <QPainter>
 
-#include "theme.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 

@@ -1,6 +1,6 @@
-#include "aircraft_list_model.h"
+#include "state/aircraft_list_model.h"
 
-#include "theme.h"
+#include "widgets/theme.h"
 
 namespace avelko {
 

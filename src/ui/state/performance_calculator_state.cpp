@@ -1,12 +1,13 @@
-#include "performance_calculator_state.h"
+#include "state/performance_calculator_state.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include <QMetaMethod>
 #include <QPointer>
 
-#include "detached_task.h"
+#include "platform/detached_task.h"
 #include "number_text.h"
 
 namespace avelko {
@@ -24,66 +25,138 @@ QCoro::Task<> reloadIfPresent(QPointer<PerformanceCalculatorState> state)
 
 }  // namespace
 
-PerformanceCalculatorState::PerformanceCalculatorState(QObject* parent)
-    : QObject(parent),
-      level(choiceText(pilotLevelExperienced)),
-      surface(choiceText(runwaySurfaceHard)),
-      condition(choiceText(runwayConditionDry)),
-      texts{QStringLiteral("0"), QStringLiteral("15"), QString(), QStringLiteral("0"), QString()}
+PerformanceCalculatorState::PerformanceCalculatorState(QObject* parent) : QObject(parent)
 {
+    // What the fields hold before the pilot types anything.
+    store(InputField::altitude, QStringLiteral("0"));
+    store(InputField::temperature, QStringLiteral("15"));
+    store(InputField::wind, QStringLiteral("0"));
 }
 
 PerformanceCalculatorState::~PerformanceCalculatorState() = default;
 
+std::optional<double> PerformanceCalculatorState::atmosphereDeviation() const
+{
+    const std::optional<double> altitude = value(InputField::altitude);
+    const std::optional<double> temperature = value(InputField::temperature);
+    if (!altitude || !temperature)
+        return std::nullopt;
+    const double deviation = isaDeviation(*altitude, *temperature);
+    if (!std::isfinite(deviation))
+        return std::nullopt;
+    return deviation;
+}
+
 // --- Changes ---------------------------------------------------------------------------
 
-bool PerformanceCalculatorState::writeText(InputField field, const QString& text)
+bool PerformanceCalculatorState::store(InputField field, const QString& text)
 {
     QString& held = texts[index(field)];
     if (held == text)
         return false;
     held = text;
-    emit textChanged(field, text);
+    values[index(field)] = parseNumberText(text.toStdString());
     return true;
 }
 
 bool PerformanceCalculatorState::writeDefaultMass()
 {
     // A whole number, an exact half going away from zero (472.5 is written 473).
-    return selected && writeText(InputField::mass, QString::fromStdString(formatFixed(selected->defaultMass, 0)));
+    if (!selected)
+        return false;
+    const QString text = QString::fromStdString(formatFixed(selected->defaultMass, 0));
+    if (!store(InputField::mass, text))
+        return false;
+    emit textChanged(InputField::mass, text);
+    return true;
+}
+
+bool PerformanceCalculatorState::keepLockedMass() { return selected && selected->isMassLocked && writeDefaultMass(); }
+
+void PerformanceCalculatorState::recompute()
+{
+    CalculationResult next;
+    next.aircraft = selected;
+    const std::optional<double> altitude = value(InputField::altitude);
+    const std::optional<double> temperature = value(InputField::temperature);
+    const std::optional<double> mass = value(InputField::mass);
+    const std::optional<double> wind = value(InputField::wind);
+    if (!selected) {
+        next.outcome = CalculationResult::Outcome::noAircraft;
+    } else if (!altitude || !temperature || !mass || !wind) {
+        next.outcome = CalculationResult::Outcome::missingInputs;
+    } else {
+        next.inputs = PerformanceCase{*altitude, *temperature, *mass, *wind, surface, condition, level};
+        next.detail = explainCorrectedPerformance(*selected, next.inputs);
+        if (next.detail.figures.status == CalculationStatus::noData)
+            next.outcome = CalculationResult::Outcome::noData;
+        else if (!figuresAreDistances(next.detail.figures))
+            next.outcome = CalculationResult::Outcome::notDistances;
+        else
+            next.outcome = CalculationResult::Outcome::figures;
+    }
+    computed = std::move(next);
+    compareWithRunway();
+}
+
+void PerformanceCalculatorState::compareWithRunway()
+{
+    const std::optional<double> runway = value(InputField::runway);
+    const bool compared = runway && computed.outcome == CalculationResult::Outcome::figures;
+    const CorrectedPerformance& figures = computed.figures();
+    computed.takeoffRunway = compared ? runwayMargin(figures.takeoffDistanceWithMargin, *runway) : std::nullopt;
+    computed.landingRunway = compared ? runwayMargin(figures.landingDistanceWithMargin, *runway) : std::nullopt;
 }
 
 void PerformanceCalculatorState::setText(InputField field, const QString& text)
 {
-    if (writeText(field, text))
-        emit changed();
+    if (!store(field, text))
+        return;
+    // The runway changes none of the figures, only what is compared with them.
+    if (field == InputField::runway) {
+        compareWithRunway();
+    } else {
+        if (field == InputField::mass)
+            keepLockedMass();
+        recompute();
+    }
+    emit resultChanged();
 }
 
-void PerformanceCalculatorState::setRunwaySurface(const QString& chosen)
+void PerformanceCalculatorState::setRunwaySurface(RunwaySurface chosen)
 {
     if (surface == chosen)
         return;
     surface = chosen;
+    recompute();
+    emit resultChanged();
     emit changed();
 }
 
-void PerformanceCalculatorState::setRunwayCondition(const QString& chosen)
+void PerformanceCalculatorState::setRunwayCondition(RunwayCondition chosen)
 {
     if (condition == chosen)
         return;
     condition = chosen;
+    recompute();
+    emit resultChanged();
     emit changed();
 }
 
 void PerformanceCalculatorState::setSelectedAircraft(std::shared_ptr<const Aircraft> chosen)
 {
     selected = std::move(chosen);
+    keepLockedMass();
+    recompute();
+    emit resultChanged();
     emit changed();
 }
 
-void PerformanceCalculatorState::setPilotLevel(const QString& chosen)
+void PerformanceCalculatorState::setPilotLevel(PilotLevel chosen)
 {
     level = chosen;
+    recompute();
+    emit resultChanged();
     emit changed();
 }
 
@@ -94,10 +167,18 @@ void PerformanceCalculatorState::toggleLargeText()
     runDetached(storageService.setIsLargeText(largeText));
 }
 
+void PerformanceCalculatorState::setThemeMode(ThemeMode mode)
+{
+    applyTheme(mode);
+    runDetached(storageService.setThemeMode(mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light")));
+}
+
 void PerformanceCalculatorState::resetMassToDefault()
 {
-    if (writeDefaultMass())
-        emit changed();
+    if (!writeDefaultMass())
+        return;
+    recompute();
+    emit resultChanged();
 }
 
 void PerformanceCalculatorState::showMessage(const QString& text)
@@ -146,7 +227,7 @@ QCoro::Task<> PerformanceCalculatorState::_loadData()
 
     // Applied in one step: no redraw sees half of a load. A fallback choice is not stored.
     aircraft = std::move(read);
-    level = readLevel;
+    level = pilotLevelNamed(readLevel.toStdString()).value_or(PilotLevel::experienced);
     largeText = readLargeText;
     if (!aircraft.empty()) {
         selected = aircraft.front();
@@ -163,9 +244,11 @@ QCoro::Task<> PerformanceCalculatorState::_loadData()
     } else {
         selected.reset();
     }
+    recompute();
     --loadsInFlight;
     const bool first = std::exchange(firstLoadPending, false);
     emit aircraftListChanged();
+    emit resultChanged();
     emit changed();
     emit loadFinished(first);
 }
@@ -184,17 +267,19 @@ QCoro::Task<> PerformanceCalculatorState::chooseAircraft(QString name)
         if (QString::fromStdString(entry->name) == name) {
             selected = entry;
             writeDefaultMass();
+            recompute();
+            emit resultChanged();
             emit changed();
             co_return;
         }
     }
 }
 
-QCoro::Task<> PerformanceCalculatorState::choosePilotLevel(QString chosen)
+QCoro::Task<> PerformanceCalculatorState::choosePilotLevel(PilotLevel chosen)
 {
     QPointer<PerformanceCalculatorState> self(this);
     const StorageService storage = storageService;
-    auto storing = storage.setPilotLevel(chosen);
+    auto storing = storage.setPilotLevel(choiceText(chosen));
     co_await storing;
     if (self)
         setPilotLevel(chosen);

@@ -1,4 +1,4 @@
-#include "detached_task.h"
+#include "platform/detached_task.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 #include <optional>
 #include <stdexcept>
@@ -27,6 +27,13 @@ bool DesktopServices::openUrl(const QUrl& url)
     if (opener())
         return opener()(url);
     return QDesktopServices::openUrl(url);
+}
+
+QCoro::Task<> DesktopServices::launchUrl(QString url)
+{
+    if (!openUrl(QUrl(url)))
+        throw std::runtime_error("Could not launch " + url.toStdString());
+    co_return;
 }
 
 void DesktopServices::setUrlOpener(UrlOpener newOpener) { opener() = std::move(newOpener); }

@@ -8,7 +8,7 @@
 #include <QAbstractListModel>
 #include <QPointer>
 
-#include "performance_calculator_state.h"
+#include "state/performance_calculator_state.h"
 
 namespace avelko {
 

@@ -25,6 +25,8 @@ public:
 
     /// @brief Opens url through the current opener (QDesktopServices::openUrl by default).
     static bool openUrl(const QUrl& url);
+    /// @brief Opens an address in the browser; throws "Could not launch <url>" when refused.
+    static QCoro::Task<> launchUrl(QString url);
     /// @brief Replaces the opener; an empty function restores the desktop's own.
     static void setUrlOpener(UrlOpener opener);
 

@@ -1,0 +1,139 @@
+#include "dialogs/detail_wording.h"
+
+#include <cmath>
+#include <string>
+
+#include "number_text.h"
+
+namespace avelko::wording {
+
+// A key or an input as the pilot typed it: no trailing zeros ("2000", "-20", "5.5").
+QString plain(double value)
+{
+    std::string text = formatFixed(value, 2);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    if (text == "-0")
+        text = "0";
+    return QString::fromStdString(text);
+}
+
+QString signedPlain(double value) { return value > 0 ? QStringLiteral("+") + plain(value) : plain(value); }
+
+// A figure before rounding: two decimals, more where two would hide that it is not whole (so
+// that "345.00 m → 346 m" never shows).
+QString precise(double value)
+{
+    int decimals = 2;
+    std::string text = formatFixed(value, decimals);
+    while (decimals < 6 && value != std::floor(value) && std::stod(text) == std::floor(std::stod(text))) {
+        ++decimals;
+        text = formatFixed(value, decimals);
+    }
+    return QString::fromStdString(text);
+}
+
+// The final figures, written as the result view writes them.
+QString metres(double value) { return QString::fromStdString(formatWholeMetres(value)) + QStringLiteral(" m"); }
+QString factorText(double value) { return QStringLiteral("×") + QString::fromStdString(formatFixed(value, 2)); }
+
+QString unitOf(TableAxis axis)
+{
+    switch (axis) {
+    case TableAxis::altitude:
+        return QStringLiteral(" ft");
+    case TableAxis::isaDeviation:
+        return QStringLiteral(" °C");
+    case TableAxis::mass:
+        return QStringLiteral(" kg");
+    }
+    return {};
+}
+
+QString axisName(TableAxis axis)
+{
+    switch (axis) {
+    case TableAxis::altitude:
+        return QStringLiteral("Altitude");
+    case TableAxis::isaDeviation:
+        return QStringLiteral("Écart ISA");
+    case TableAxis::mass:
+        return QStringLiteral("Masse");
+    }
+    return {};
+}
+
+QString keyText(TableAxis axis, double key)
+{
+    return (axis == TableAxis::isaDeviation ? signedPlain(key) : plain(key)) + unitOf(axis);
+}
+
+QString tableName(TableKind kind)
+{
+    switch (kind) {
+    case TableKind::takeoff:
+        return QStringLiteral("table de décollage");
+    case TableKind::takeoffHard:
+        return QStringLiteral("table de décollage, piste en dur");
+    case TableKind::takeoffGrass:
+        return QStringLiteral("table de décollage, piste en herbe");
+    case TableKind::landing:
+        return QStringLiteral("table d'atterrissage");
+    case TableKind::landingGrass:
+        return QStringLiteral("table d'atterrissage, piste en herbe");
+    }
+    return {};
+}
+
+// How the keys of one step were used: "interpolation entre 0 et 2000 ft", "clé exacte"...
+QString keysUsed(const InterpolationStep& step)
+{
+    const QString lower = keyText(step.axis, step.lowerKey);
+    switch (step.status) {
+    case CalculationStatus::exact:
+        return QStringLiteral("clé exacte");
+    case CalculationStatus::interpolated:
+        return QStringLiteral("interpolation entre ") + lower + QStringLiteral(" et ")
+               + keyText(step.axis, step.upperKey);
+    case CalculationStatus::extrapolated:
+        if (step.lowerKey == step.upperKey)
+            return QStringLiteral("extrapolation, ") + keyText(step.axis, step.beyondEdge).remove(u'+')
+                   + QStringLiteral(" au-delà de la seule clé (") + lower + QStringLiteral(")");
+        return QStringLiteral("extrapolation, ") + keyText(step.axis, step.beyondEdge).remove(u'+')
+               + QStringLiteral(" au-delà de la table, depuis ") + lower + QStringLiteral(" et ")
+               + keyText(step.axis, step.upperKey);
+    case CalculationStatus::noData:
+        return QStringLiteral("pas de données");
+    }
+    return {};
+}
+
+// Where a step sits, for the steps under the altitude: "à 0 ft", "à 0 ft, écart ISA +10 °C".
+QString placeOf(const InterpolationStep& step)
+{
+    QString place;
+    if (step.axis != TableAxis::altitude)
+        place = QStringLiteral(" à ") + keyText(TableAxis::altitude, step.altitudeKey);
+    if (step.axis == TableAxis::mass)
+        place += QStringLiteral(", écart ISA ") + keyText(TableAxis::isaDeviation, step.deviationKey);
+    return place;
+}
+
+QString pair(const PerformanceEntry& entry)
+{
+    return precise(entry.roll) + QStringLiteral(" / ") + precise(entry.distance) + QStringLiteral(" m");
+}
+
+QString windText(double wind)
+{
+    if (wind > 0)
+        return QStringLiteral("Vent de face ") + plain(wind) + QStringLiteral(" kt");
+    if (wind < 0)
+        return QStringLiteral("Vent arrière ") + plain(-wind) + QStringLiteral(" kt");
+    return QStringLiteral("Vent nul");
+}
+
+}  // namespace avelko::wording

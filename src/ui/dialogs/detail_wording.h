@@ -1,0 +1,32 @@
+#pragma once
+/// @file How "Détail du calcul" words keys, figures, factors and the wind.
+
+#include <QString>
+
+#include "performance_logic.h"
+
+namespace avelko::wording {
+
+/// @brief A key or an input as the pilot typed it: no trailing zeros ("2000", "-20", "5.5").
+QString plain(double value);
+/// @brief plain() with a "+" before a value above zero.
+QString signedPlain(double value);
+/// @brief A figure before rounding: two decimals, more where two would hide that it is not whole.
+QString precise(double value);
+/// @brief A final figure, written as the result view writes it.
+QString metres(double value);
+QString factorText(double value);
+QString unitOf(TableAxis axis);
+QString axisName(TableAxis axis);
+QString keyText(TableAxis axis, double key);
+QString tableName(TableKind kind);
+/// @brief How the keys of one step were used: "interpolation entre 0 et 2000 ft", "clé exacte"...
+QString keysUsed(const InterpolationStep& step);
+/// @brief Where a step sits, for the steps under the altitude: "à 0 ft, écart ISA +10 °C".
+QString placeOf(const InterpolationStep& step);
+/// @brief "roll / distance m".
+QString pair(const PerformanceEntry& entry);
+/// @brief "Vent de face 10 kt", "Vent arrière 5 kt", "Vent nul".
+QString windText(double wind);
+
+}  // namespace avelko::wording

@@ -1,0 +1,418 @@
+#include "dialogs/temperature_chart_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+
+#include "dialogs/detail_wording.h"
+#include "number_text.h"
+#include "widgets/detail_text.h"
+#include "widgets/theme.h"
+
+namespace avelko {
+
+using namespace wording;
+
+namespace {
+
+using Tone = DetailText::Tone;
+
+CalculationDetail explain(const Aircraft& aircraft, PerformanceCase in, double temperature)
+{
+    in.temperature = temperature;
+    return explainCorrectedPerformance(aircraft, in);
+}
+
+bool extrapolatedAt(const Aircraft& aircraft, const PerformanceCase& in, double temperature, bool landing)
+{
+    const CalculationDetail detail = explain(aircraft, in, temperature);
+    return (landing ? detail.landing.status : detail.takeoff.status) == CalculationStatus::extrapolated;
+}
+
+// The temperature between a and b (statuses differ) where the status changes, to 0.01 °C.
+double edgeBetween(const Aircraft& aircraft, const PerformanceCase& in, double a, double b, bool landing)
+{
+    const bool atA = extrapolatedAt(aircraft, in, a, landing);
+    while (std::fabs(b - a) > 0.005) {
+        const double middle = (a + b) / 2.0;
+        (extrapolatedAt(aircraft, in, middle, landing) == atA ? a : b) = middle;
+    }
+    // The first temperature that is extrapolated, as the caption names it.
+    return atA ? a : b;
+}
+
+constexpr double chartStep = 0.5;
+
+}  // namespace
+
+std::vector<TemperaturePoint> sweepTemperature(const Aircraft& aircraft, const PerformanceCase& inputs, double from,
+                                               double to, double step)
+{
+    // Even steps no longer than asked, so that both ends are points of the sweep.
+    const int intervals = std::max(1, static_cast<int>(std::ceil((to - from) / step - 1e-9)));
+    std::vector<TemperaturePoint> points;
+    points.reserve(static_cast<std::size_t>(intervals) + 1);
+    for (int i = 0; i <= intervals; ++i) {
+        const double temperature = i == intervals ? to : from + (to - from) * i / intervals;
+        const CalculationDetail detail = explain(aircraft, inputs, temperature);
+        TemperaturePoint point;
+        point.temperature = temperature;
+        point.takeoffDistance = detail.figures.takeoffDistance;
+        point.takeoffDistanceWithMargin = detail.figures.takeoffDistanceWithMargin;
+        point.landingDistance = detail.figures.landingDistance;
+        point.landingDistanceWithMargin = detail.figures.landingDistanceWithMargin;
+        point.takeoffExtrapolated = detail.takeoff.status == CalculationStatus::extrapolated;
+        point.landingExtrapolated = detail.landing.status == CalculationStatus::extrapolated;
+        points.push_back(point);
+    }
+    return points;
+}
+
+ExtrapolationEdges extrapolationEdges(const Aircraft& aircraft, const PerformanceCase& inputs,
+                                      const std::vector<TemperaturePoint>& points, bool landing)
+{
+    ExtrapolationEdges edges;
+    if (points.empty())
+        return edges;
+    const auto extrapolated = [landing](const TemperaturePoint& p) {
+        return landing ? p.landingExtrapolated : p.takeoffExtrapolated;
+    };
+    edges.everywhere = std::all_of(points.begin(), points.end(), extrapolated);
+    if (edges.everywhere)
+        return edges;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const bool before = extrapolated(points[i - 1]);
+        const bool after = extrapolated(points[i]);
+        if (before && !after && !edges.below)
+            edges.below = edgeBetween(aircraft, inputs, points[i - 1].temperature, points[i].temperature, landing);
+        if (!before && after)
+            edges.above = edgeBetween(aircraft, inputs, points[i - 1].temperature, points[i].temperature, landing);
+    }
+    return edges;
+}
+
+std::pair<double, double> chartTemperatureRange(double entered)
+{
+    return {std::min(-20.0, std::floor(entered)), std::max(45.0, std::ceil(entered))};
+}
+
+TemperatureChartPage::TemperatureChartPage(const CalculationResult& result, double scale, QWidget* parent)
+    : QWidget(parent)
+{
+    const PerformanceCase& inputs = result.inputs;
+    const auto [from, to] = chartTemperatureRange(inputs.temperature);
+    const std::vector<TemperaturePoint> points = sweepTemperature(*result.aircraft, inputs, from, to, chartStep);
+
+    auto* plot = new QChart;
+    plot->setMargins(QMargins(0, 0, 0, 0));
+    plot->setBackgroundRoundness(0);
+    // The legend is drawn under the chart by the dialog: Qt's would cut the names at this width.
+    plot->legend()->hide();
+
+    auto* xAxis = new QValueAxis;
+    xAxis->setObjectName(QStringLiteral("temperatureAxis"));
+    xAxis->setTitleText(QStringLiteral("Température (°C)"));
+    xAxis->setRange(from, to);
+    xAxis->setLabelFormat(QStringLiteral("%d"));
+    xAxis->setTickType(QValueAxis::TicksDynamic);
+    xAxis->setTickAnchor(0);
+    xAxis->setTickInterval(10);
+    auto* yAxis = new QValueAxis;
+    yAxis->setObjectName(QStringLiteral("distanceAxis"));
+    yAxis->setTitleText(QStringLiteral("Distance passage 15 m (m)"));
+    yAxis->setLabelFormat(QStringLiteral("%d"));
+    for (QValueAxis* axis : {xAxis, yAxis}) {
+        axis->setTitleFont(scaledFont(textSize::caption, scale));
+        axis->setLabelsFont(scaledFont(textSize::caption, scale));
+    }
+    plot->addAxis(xAxis, Qt::AlignBottom);
+    plot->addAxis(yAxis, Qt::AlignLeft);
+
+    double highest = 0.0;
+    struct Curve {
+        QString name;
+        double TemperaturePoint::*value;
+        bool TemperaturePoint::*extrapolated;
+        bool landing;
+        bool margin;
+    };
+    const Curve curves[] = {
+        {QStringLiteral("Décollage avec marge"), &TemperaturePoint::takeoffDistanceWithMargin,
+         &TemperaturePoint::takeoffExtrapolated, false, true},
+        {QStringLiteral("Décollage"), &TemperaturePoint::takeoffDistance, &TemperaturePoint::takeoffExtrapolated, false,
+         false},
+        {QStringLiteral("Atterrissage avec marge"), &TemperaturePoint::landingDistanceWithMargin,
+         &TemperaturePoint::landingExtrapolated, true, true},
+        {QStringLiteral("Atterrissage"), &TemperaturePoint::landingDistance, &TemperaturePoint::landingExtrapolated,
+         true, false},
+    };
+    // Points are given to a series before it joins the chart: one added to a shown series
+    // recomputes the chart's geometry each time.
+    const auto addSeries = [&](QXYSeries* series) {
+        plot->addSeries(series);
+        series->attachAxis(xAxis);
+        series->attachAxis(yAxis);
+    };
+    // Temperatures where a curve gives no distance (below zero, zero or not finite): not drawn.
+    std::vector<bool> noDistanceAt[2] = {std::vector<bool>(points.size()), std::vector<bool>(points.size())};
+    bool curveDrawn[std::size(curves)] = {};
+    for (std::size_t c = 0; c < std::size(curves); ++c) {
+        const Curve& curve = curves[c];
+        const auto distanceAt = [&](std::size_t i) { return isDistance(points[i].*(curve.value)); };
+        // One series per stretch: a stretch from the tables is drawn plain, an extrapolated one dotted.
+        // Neighbouring stretches share their boundary point so the curve stays whole.
+        std::size_t first = 0;
+        while (first < points.size()) {
+            if (!distanceAt(first)) {
+                noDistanceAt[curve.landing][first] = true;
+                ++first;
+                continue;
+            }
+            const bool extrapolated = points[first].*(curve.extrapolated);
+            std::size_t end = first;
+            while (end < points.size() && distanceAt(end) && points[end].*(curve.extrapolated) == extrapolated)
+                ++end;
+            QList<QPointF> stretch;
+            stretch.reserve(static_cast<qsizetype>(end - first) + 1);
+            for (std::size_t i = first > 0 && distanceAt(first - 1) ? first - 1 : first; i < end; ++i) {
+                stretch.append(QPointF(points[i].temperature, points[i].*(curve.value)));
+                highest = std::max(highest, points[i].*(curve.value));
+            }
+            curveDrawn[c] = true;
+            auto* series = new QLineSeries;
+            series->setObjectName(QStringLiteral("%1%2%3")
+                                      .arg(curve.landing ? QStringLiteral("landing") : QStringLiteral("takeoff"))
+                                      .arg(curve.margin ? QStringLiteral("WithMargin") : QString())
+                                      .arg(extrapolated ? QStringLiteral("Extrapolated") : QString()));
+            series->setProperty("curveLanding", curve.landing);
+            series->setProperty("curveMargin", curve.margin);
+            series->setProperty("curveExtrapolated", extrapolated);
+            series->setName(curve.name);
+            series->append(stretch);
+            addSeries(series);
+            first = end;
+        }
+    }
+
+    // The temperature entered: a vertical line and a point on each curve.
+    const double entered = inputs.temperature;
+    yAxis->setRange(0, std::max(highest * 1.05, 100.0));
+    yAxis->applyNiceNumbers();
+    const double top = yAxis->max();
+    auto* line = new QLineSeries;
+    line->setObjectName(QStringLiteral("currentTemperatureLine"));
+    line->append(entered, 0);
+    line->append(entered, top);
+    auto* marker = new QScatterSeries;
+    marker->setObjectName(QStringLiteral("currentTemperatureMarker"));
+    marker->setName(plain(entered) + QStringLiteral(" °C (saisie)"));
+    marker->setMarkerSize(9);
+    for (const double value : {result.detail.figures.takeoffDistanceWithMargin, result.detail.figures.takeoffDistance,
+                               result.detail.figures.landingDistanceWithMargin, result.detail.figures.landingDistance})
+        if (isDistance(value))
+            marker->append(entered, value);
+    addSeries(line);
+    addSeries(marker);
+
+    chart = new QChartView(plot);
+    chart->setObjectName(QStringLiteral("temperatureChart"));
+    chart->setRenderHint(QPainter::Antialiasing);
+    chart->setMinimumHeight(220);
+
+    // Where the figures leave the tables, named in words under the chart.
+    const auto edgeText = [](const ExtrapolationEdges& edges) {
+        const auto degrees = [](double t) { return QString::fromStdString(formatFixed(t, 1)) + QStringLiteral(" °C"); };
+        if (edges.everywhere)
+            return QStringLiteral("sur toute la plage");
+        if (edges.below && edges.above)
+            return QStringLiteral("sous ") + degrees(*edges.below) + QStringLiteral(" et au-dessus de ")
+                   + degrees(*edges.above);
+        if (edges.below)
+            return QStringLiteral("sous ") + degrees(*edges.below);
+        if (edges.above)
+            return QStringLiteral("au-dessus de ") + degrees(*edges.above);
+        return QString();
+    };
+    const QString takeoffEdges = edgeText(extrapolationEdges(*result.aircraft, inputs, points, false));
+    const QString landingEdges = edgeText(extrapolationEdges(*result.aircraft, inputs, points, true));
+    QString note;
+    if (takeoffEdges == landingEdges && !takeoffEdges.isEmpty())
+        note = QStringLiteral("Extrapolé (pointillés) ") + takeoffEdges + QStringLiteral(".");
+    else {
+        if (!takeoffEdges.isEmpty())
+            note += QStringLiteral("Décollage extrapolé (pointillés) ") + takeoffEdges + QStringLiteral(". ");
+        if (!landingEdges.isEmpty())
+            note += QStringLiteral("Atterrissage extrapolé (pointillés) ") + landingEdges + QStringLiteral(".");
+    }
+    // Where no distance could be drawn, named in words as well.
+    const auto noDistanceStretches = [&points](const std::vector<bool>& none) {
+        if (std::all_of(none.begin(), none.end(), [](bool at) { return at; }))
+            return QStringLiteral("sur toute la plage");
+        QStringList stretches;
+        const auto degrees = [](double t) { return plain(t) + QStringLiteral("\u00a0°C"); };
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!none[i])
+                continue;
+            std::size_t last = i;
+            while (last + 1 < points.size() && none[last + 1])
+                ++last;
+            stretches << (i == last ? QStringLiteral("à ") + degrees(points[i].temperature)
+                                    : QStringLiteral("de ") + plain(points[i].temperature) + QStringLiteral(" à ")
+                                          + degrees(points[last].temperature));
+            i = last;
+        }
+        return stretches.join(QStringLiteral(", "));
+    };
+    const QString noDistanceIntro = QStringLiteral("pas de distance (résultat négatif, nul ou infini), non tracé : ");
+    const QString takeoffNone = noDistanceStretches(noDistanceAt[0]);
+    const QString landingNone = noDistanceStretches(noDistanceAt[1]);
+    QString noDistance;
+    if (takeoffNone == landingNone && !takeoffNone.isEmpty())
+        noDistance = QStringLiteral("P") + noDistanceIntro.mid(1) + takeoffNone + QStringLiteral(".");
+    else {
+        if (!takeoffNone.isEmpty())
+            noDistance += QStringLiteral("Décollage : ") + noDistanceIntro + takeoffNone + QStringLiteral(". ");
+        if (!landingNone.isEmpty())
+            noDistance += QStringLiteral("Atterrissage : ") + noDistanceIntro + landingNone + QStringLiteral(".");
+    }
+    const QString intro = QStringLiteral("Passage 15 m à ") + plain(inputs.altitude) + QStringLiteral(" ft, ")
+                          + plain(inputs.mass) + QStringLiteral(" kg, ") + windText(inputs.wind).toLower()
+                          + QStringLiteral(", piste ") + choiceText(inputs.surface) + QStringLiteral(", ")
+                          + choiceText(inputs.condition) + QStringLiteral(".");
+
+    setObjectName(QStringLiteral("chartPage"));
+    auto* pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, metrics::spacing, 0);
+    pageLayout->setSpacing(4);
+    auto* introText = new DetailText(scale);
+    introText->add(intro, Tone::muted);
+    pageLayout->addWidget(introText);
+    pageLayout->addWidget(chart, 1);
+    legend = new QWidget;
+    auto* legendLayout = new QGridLayout(legend);
+    legendLayout->setContentsMargins(0, 0, 0, 0);
+    legendLayout->setHorizontalSpacing(metrics::spacing);
+    legendLayout->setVerticalSpacing(2);
+    const QString legendNames[] = {QStringLiteral("Décollage avec marge"), QStringLiteral("Atterrissage avec marge"),
+                                   QStringLiteral("Décollage"), QStringLiteral("Atterrissage")};
+    for (int i = 0; i < 4; ++i) {
+        auto* swatch = new QLabel;
+        swatch->setProperty("curveLanding", i % 2 == 1);
+        swatch->setProperty("curveMargin", i < 2);
+        QLabel* name = plainLabel(QString(), legendNames[i]);
+        name->setFont(scaledFont(textSize::caption, scale));
+        // The legend names only the curves drawn; curves[] lists them in another order.
+        const std::size_t curve = i < 2 ? std::size_t(i) * 2 : std::size_t(i - 2) * 2 + 1;
+        swatch->setVisible(curveDrawn[curve]);
+        name->setVisible(curveDrawn[curve]);
+        legendLayout->addWidget(swatch, i / 2, (i % 2) * 2);
+        legendLayout->addWidget(name, i / 2, (i % 2) * 2 + 1);
+    }
+    auto* enteredSwatch = new QLabel;
+    enteredSwatch->setProperty("curveEntered", true);
+    QLabel* enteredName = plainLabel(QStringLiteral("chartEnteredTemperature"),
+                                     plain(entered) + QStringLiteral(" °C : la température saisie"));
+    enteredName->setFont(scaledFont(textSize::caption, scale));
+    legendLayout->addWidget(enteredSwatch, 2, 0);
+    legendLayout->addWidget(enteredName, 2, 1, 1, 3);
+    legendLayout->setColumnStretch(1, 1);
+    legendLayout->setColumnStretch(3, 1);
+    pageLayout->addWidget(legend);
+    auto* noteText = new DetailText(scale);
+    noteText->setObjectName(QStringLiteral("chartNote"));
+    if (!noDistance.isEmpty())
+        noteText->add(noDistance.trimmed(), Tone::warning);
+    if (note.isEmpty() && noDistance.isEmpty())
+        noteText->add(QStringLiteral("Toute la plage vient des tables."), Tone::muted);
+    else if (!note.isEmpty())
+        noteText->add(note.trimmed(), Tone::warning);
+    pageLayout->addWidget(noteText);
+    applyColors();
+}
+
+void TemperatureChartPage::applyColors()
+{
+    if (applyingColors)
+        return;
+    applyingColors = true;
+    const ThemeColors& c = currentColors();
+    if (chart) {
+        QChart* plot = chart->chart();
+        plot->setBackgroundBrush(c.surface);
+        plot->setPlotAreaBackgroundVisible(false);
+        chart->setBackgroundBrush(c.surface);
+        for (QAbstractAxis* axis : plot->axes()) {
+            axis->setLabelsColor(c.onSurface);
+            axis->setTitleBrush(c.onSurface);
+            axis->setLinePenColor(c.outline);
+            axis->setGridLineColor(c.outline);
+        }
+        const bool dark = currentThemeMode() == ThemeMode::dark;
+        const QColor takeoff = dark ? QColor(0x90, 0xCA, 0xF9) : QColor(0x15, 0x65, 0xC0);
+        const QColor landing = dark ? QColor(0xA5, 0xD6, 0xA7) : QColor(0x2E, 0x7D, 0x32);
+        const auto curvePen = [&](const QObject* item) {
+            QPen pen(item->property("curveLanding").toBool() ? landing : takeoff);
+            pen.setWidthF(item->property("curveMargin").toBool() ? 3.0 : 1.5);
+            pen.setStyle(item->property("curveExtrapolated").toBool() ? Qt::DotLine : Qt::SolidLine);
+            pen.setCapStyle(Qt::FlatCap);
+            return pen;
+        };
+        const qreal dpr = devicePixelRatioF();
+        for (QLabel* swatch : legend->findChildren<QLabel*>()) {
+            if (!swatch->property("curveMargin").isValid() && !swatch->property("curveEntered").isValid()) {
+                setTextColor(swatch, c.onSurface);
+                continue;
+            }
+            QPixmap picture(QSize(28, 12) * dpr);
+            picture.setDevicePixelRatio(dpr);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (swatch->property("curveEntered").toBool()) {
+                painter.setPen(c.surface);
+                painter.setBrush(c.marginText);
+                painter.drawEllipse(QPointF(14, 6), 4.5, 4.5);
+            } else {
+                painter.setPen(curvePen(swatch));
+                painter.drawLine(QPointF(2, 6), QPointF(26, 6));
+            }
+            painter.end();
+            swatch->setPixmap(picture);
+        }
+        for (QAbstractSeries* abstract : plot->series()) {
+            auto* series = qobject_cast<QXYSeries*>(abstract);
+            if (!series)
+                continue;
+            if (series->objectName() == QStringLiteral("currentTemperatureLine")) {
+                series->setPen(QPen(c.mutedText, 1, Qt::DashLine));
+                continue;
+            }
+            if (auto* marker = qobject_cast<QScatterSeries*>(series)) {
+                marker->setColor(c.marginText);
+                marker->setBorderColor(c.surface);
+                continue;
+            }
+            series->setPen(curvePen(series));
+        }
+    }
+    applyingColors = false;
+}
+
+void TemperatureChartPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+    QWidget::changeEvent(event);
+}
+
+}  // namespace avelko

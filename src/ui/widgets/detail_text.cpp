@@ -1,0 +1,130 @@
+#include "widgets/detail_text.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "widgets/theme.h"
+
+namespace avelko {
+
+DetailText::DetailText(double scale, QWidget* parent)
+    : QWidget(parent),
+      body(scaledFont(textSize::body, scale)),
+      bold(body),
+      caption(scaledFont(textSize::caption, scale))
+{
+    bold.setBold(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+void DetailText::add(const QString& text, Tone tone, const QString& role)
+{
+    all.push_back({text, tone, role, false});
+    laidWidth = -1;
+    layouts.clear();
+    // Screen readers read the page as a whole.
+    setAccessibleDescription(accessibleDescription().isEmpty() ? text : accessibleDescription() + u'\n' + text);
+    updateGeometry();
+}
+
+void DetailText::heading(const QString& text)
+{
+    add(text, Tone::heading);
+    all.back().gapBefore = true;
+}
+
+QStringList DetailText::texts(const QString& role) const
+{
+    QStringList found;
+    for (const Line& line : all)
+        if (line.role == role)
+            found << line.text;
+    return found;
+}
+
+void DetailText::layOut(int width) const
+{
+    if (width == laidWidth)
+        return;
+    laidWidth = width;
+    // Shaped once; a new width only breaks the lines again.
+    if (layouts.size() != all.size()) {
+        layouts.clear();
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (const Line& line : all) {
+            const QFont& font = line.tone == Tone::muted                                  ? caption
+                                : line.tone == Tone::heading || line.tone == Tone::result ? bold
+                                                                                          : body;
+            auto layout = std::make_unique<QTextLayout>(line.text, font);
+            layout->setTextOption(option);
+            layout->setCacheEnabled(true);
+            layouts.push_back(std::move(layout));
+        }
+    }
+    qreal y = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i > 0)
+            y += all[i].gapBefore ? metrics::spacing + 4 : 4;
+        QTextLayout& layout = *layouts[i];
+        layout.beginLayout();
+        for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+            row.setLineWidth(width);
+            row.setPosition(QPointF(0, y));
+            y += row.height();
+        }
+        layout.endLayout();
+    }
+    laidHeight = static_cast<int>(std::ceil(y));
+}
+
+int DetailText::heightForWidth(int width) const
+{
+    layOut(width);
+    return laidHeight;
+}
+
+// Heights come from heightForWidth; the hints avoid laying the text out for widths never shown.
+QSize DetailText::sizeHint() const
+{
+    const int wide = laidWidth > 0 ? laidWidth : std::max(width(), 200);
+    return {wide, heightForWidth(wide)};
+}
+
+QSize DetailText::minimumSizeHint() const { return {100, 0}; }
+
+void DetailText::paintEvent(QPaintEvent*)
+{
+    layOut(width());
+    const ThemeColors& c = currentColors();
+    QPainter painter(this);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        switch (all[i].tone) {
+        case Tone::body:
+            painter.setPen(c.onSurface);
+            break;
+        case Tone::muted:
+            painter.setPen(c.mutedText);
+            break;
+        case Tone::heading:
+            painter.setPen(c.figureText);
+            break;
+        case Tone::warning:
+            painter.setPen(c.warningRed);
+            break;
+        case Tone::result:
+            painter.setPen(c.marginText);
+            break;
+        }
+        layouts[i]->draw(&painter, QPointF(0, 0));
+    }
+}
+
+void DetailText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+}  // namespace avelko

@@ -1,0 +1,57 @@
+#pragma once
+/// @file Lines of text in tones, one widget for a whole page of them.
+
+#include <memory>
+#include <vector>
+
+#include <QFont>
+#include <QStringList>
+#include <QTextLayout>
+#include <QWidget>
+
+namespace avelko {
+
+/// @brief Lines of text in tones, wrapped to the width given and painted in the theme's colours;
+/// one widget for a whole page, laid out once per width. Each line may carry a role, by which
+/// the lines are found again.
+class DetailText : public QWidget {
+    Q_OBJECT
+public:
+    enum class Tone { body, muted, heading, warning, result };
+    struct Line {
+        QString text;
+        Tone tone = Tone::body;
+        QString role;
+        bool gapBefore = false;
+    };
+
+    explicit DetailText(double scale, QWidget* parent = nullptr);
+
+    void add(const QString& text, Tone tone, const QString& role = QString());
+    /// @brief A heading after a gap.
+    void heading(const QString& text);
+
+    const std::vector<Line>& lines() const { return all; }
+    /// @brief The texts of the lines of a role, in order.
+    QStringList texts(const QString& role) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void layOut(int width) const;
+
+    std::vector<Line> all;
+    QFont body, bold, caption;
+    mutable std::vector<std::unique_ptr<QTextLayout>> layouts;
+    mutable int laidWidth = -1;
+    mutable int laidHeight = 0;
+};
+
+}  // namespace avelko

@@ -60,10 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double temperature = conditionAt(data, size, 4 * i + 1);
         const double mass = conditionAt(data, size, 4 * i + 2);
         const double wind = conditionAt(data, size, 4 * i + 3);
-        for (const char* surface : {"Dur", "Herbe"}) {
-            avelko::computeCorrectedPerformance(*aircraft, aircraft->name, altitude, temperature, mass, wind,
-                                                surface, i % 2 ? "Mouillée" : "Sèche",
-                                                i % 3 ? "Expérimenté" : "Débutant");
+        for (const auto surface : {avelko::RunwaySurface::hard, avelko::RunwaySurface::grass}) {
+            const avelko::PerformanceCase inputs{altitude,
+                                                 temperature,
+                                                 mass,
+                                                 wind,
+                                                 surface,
+                                                 i % 2 ? avelko::RunwayCondition::wet : avelko::RunwayCondition::dry,
+                                                 i % 3 ? avelko::PilotLevel::experienced
+                                                       : avelko::PilotLevel::beginner};
+            avelko::computeCorrectedPerformance(*aircraft, inputs);
         }
     }
 

@@ -68,9 +68,16 @@ constexpr Inputs extrapolated{11500, 40, 1000, 35};
 void computeCorrected(benchmark::State& state, bool multi, Inputs in)
 {
     const auto aircraft = Aircraft::fromJson(Json::parse(definitionText(multi)));
+    // Every correction applies: grass, wet runway, beginner's margin.
+    const avelko::PerformanceCase inputs{in.altitude,
+                                         in.temperature,
+                                         in.mass,
+                                         in.wind,
+                                         avelko::RunwaySurface::grass,
+                                         avelko::RunwayCondition::wet,
+                                         avelko::PilotLevel::beginner};
     for (auto _ : state) {
-        auto result = avelko::computeCorrectedPerformance(*aircraft, aircraft->name, in.altitude, in.temperature,
-                                                          in.mass, in.wind, "Herbe", "Mouillée", "Débutant");
+        auto result = avelko::computeCorrectedPerformance(*aircraft, inputs);
         benchmark::DoNotOptimize(result);
     }
 }

@@ -1,4 +1,5 @@
-// The two kinds of aircraft: which table answers a case, grass runways and wind.
+// The two kinds of aircraft: which table answers a case, grass runways and wind; and the rules
+// some aircraft follow by their name.
 
 #include "performance_logic.h"
 
@@ -17,10 +18,8 @@ struct NamedKind {
 
 // The aircraft whose rules go beyond their tables, by exact name.
 constexpr NamedKind namedKinds[] = {
-    {"WT9 ULM",
-     {true, true, "• WT9 ULM : Décollage volets 15° (Flaps 1), Atterrissage volets 35° (Flaps 3)"}},
-    {"WT9 LSA",
-     {true, false, "• WT9 LSA : Décollage volets 15° (Flaps 1), Atterrissage volets 24° (Flaps 2)"}},
+    {"WT9 ULM", {true, true, "• WT9 ULM : Décollage volets 15° (Flaps 1), Atterrissage volets 35° (Flaps 3)"}},
+    {"WT9 LSA", {true, false, "• WT9 LSA : Décollage volets 15° (Flaps 1), Atterrissage volets 24° (Flaps 2)"}},
 };
 // Any other aircraft whose name holds the family's mark flies with the family's wind rule.
 constexpr NamedKind families[] = {

@@ -242,6 +242,7 @@ constexpr std::optional<PilotLevel> pilotLevelNamed(std::string_view name)
 inline constexpr double marginFactorExperienced = 1.2;
 inline constexpr double marginFactorBeginner = 1.4;
 
+/// @brief The margin for a pilot level.
 constexpr double marginFactorFor(PilotLevel level)
 {
     return level == PilotLevel::beginner ? marginFactorBeginner : marginFactorExperienced;
@@ -253,6 +254,7 @@ struct WetRunwayFactors {
     double landing = 1.0;
 };
 
+/// @brief The wet-runway factors of a surface.
 constexpr WetRunwayFactors wetRunwayFactorsFor(RunwaySurface surface)
 {
     return surface == RunwaySurface::hard ? WetRunwayFactors{1.1, 1.15} : WetRunwayFactors{1.15, 1.2};
@@ -260,10 +262,10 @@ constexpr WetRunwayFactors wetRunwayFactorsFor(RunwaySurface surface)
 
 /// @brief One case as the pilot entered it: everything the figures depend on besides the aircraft.
 struct PerformanceCase {
-    double altitude = 0.0;     ///< ft
-    double temperature = 15.0; ///< °C
-    double mass = 0.0;         ///< kg
-    double wind = 0.0;         ///< kt, headwind positive
+    double altitude = 0.0;      ///< ft
+    double temperature = 15.0;  ///< °C
+    double mass = 0.0;          ///< kg
+    double wind = 0.0;          ///< kt, headwind positive
     RunwaySurface surface = RunwaySurface::hard;
     RunwayCondition condition = RunwayCondition::dry;
     PilotLevel pilotLevel = PilotLevel::experienced;
@@ -318,12 +320,10 @@ public:
     virtual Json toJson() const = 0;
 
     /// @brief The raw figures of a case; trace, when given, receives the table used and its steps.
-    virtual PerformanceResult getTakeoffPerformance(RunwaySurface runwaySurface, double altitude,
-                                                    double temperature, double mass,
-                                                    LookupTrace* trace = nullptr) const = 0;
-    virtual PerformanceResult getLandingPerformance(RunwaySurface runwaySurface, double altitude,
-                                                    double temperature, double mass,
-                                                    LookupTrace* trace = nullptr) const = 0;
+    virtual PerformanceResult getTakeoffPerformance(RunwaySurface runwaySurface, double altitude, double temperature,
+                                                    double mass, LookupTrace* trace = nullptr) const = 0;
+    virtual PerformanceResult getLandingPerformance(RunwaySurface runwaySurface, double altitude, double temperature,
+                                                    double mass, LookupTrace* trace = nullptr) const = 0;
     virtual double calculateWindFactorTakeoff(double wind) const;
     virtual double calculateWindFactorLanding(double wind) const;
     CalculationStatus getWindStatus(double wind) const;
@@ -347,12 +347,10 @@ class AircraftWithCoeff : public Aircraft {
 public:
     static std::unique_ptr<AircraftWithCoeff> fromJson(const Json& json);
     Json toJson() const override;
-    PerformanceResult getTakeoffPerformance(RunwaySurface runwaySurface, double altitude,
-                                            double temperature, double mass,
-                                            LookupTrace* trace = nullptr) const override;
-    PerformanceResult getLandingPerformance(RunwaySurface runwaySurface, double altitude,
-                                            double temperature, double mass,
-                                            LookupTrace* trace = nullptr) const override;
+    PerformanceResult getTakeoffPerformance(RunwaySurface runwaySurface, double altitude, double temperature,
+                                            double mass, LookupTrace* trace = nullptr) const override;
+    PerformanceResult getLandingPerformance(RunwaySurface runwaySurface, double altitude, double temperature,
+                                            double mass, LookupTrace* trace = nullptr) const override;
 
     AircraftPerformance takeoffTable;
     double grassFactor = 1.15;
@@ -363,12 +361,10 @@ class AircraftWithMultiTables : public Aircraft {
 public:
     static std::unique_ptr<AircraftWithMultiTables> fromJson(const Json& json);
     Json toJson() const override;
-    PerformanceResult getTakeoffPerformance(RunwaySurface runwaySurface, double altitude,
-                                            double temperature, double mass,
-                                            LookupTrace* trace = nullptr) const override;
-    PerformanceResult getLandingPerformance(RunwaySurface runwaySurface, double altitude,
-                                            double temperature, double mass,
-                                            LookupTrace* trace = nullptr) const override;
+    PerformanceResult getTakeoffPerformance(RunwaySurface runwaySurface, double altitude, double temperature,
+                                            double mass, LookupTrace* trace = nullptr) const override;
+    PerformanceResult getLandingPerformance(RunwaySurface runwaySurface, double altitude, double temperature,
+                                            double mass, LookupTrace* trace = nullptr) const override;
 
     AircraftPerformance takeoffDur;
     AircraftPerformance takeoffHerbe;

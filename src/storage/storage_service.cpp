@@ -23,6 +23,13 @@ constexpr int schemaVersion = 1;
 const char* const createAircraftsTable = "CREATE TABLE aircrafts (id TEXT PRIMARY KEY, name TEXT, data TEXT)";
 const char* const createSettingsTable = "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT)";
 
+// A pilot level as the settings store it: its name.
+QString storedName(PilotLevel level)
+{
+    const std::string_view name = choiceName(level);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
 const QString themeModeKey = QStringLiteral("theme_mode");
 const QString pilotLevelKey = QStringLiteral("pilot_level");
 const QString selectedAircraftKey = QStringLiteral("selected_aircraft");
@@ -30,11 +37,11 @@ const QString isLargeTextKey = QStringLiteral("is_large_text");
 
 const QString databaseFileName = QStringLiteral("avelko.db");
 const QString defaultThemeMode = QStringLiteral("light");
-const QString defaultPilotLevel = QString::fromUtf8(pilotLevelExperienced.data(), pilotLevelExperienced.size());
+const QString defaultPilotLevel = storedName(PilotLevel::experienced);
 const QString trueText = QStringLiteral("1");
 const QString falseText = QStringLiteral("0");
 
-const QString beginnerPilotLevel = QString::fromUtf8(pilotLevelBeginner.data(), pilotLevelBeginner.size());
+const QString beginnerPilotLevel = storedName(PilotLevel::beginner);
 
 // A stored value this version does not know never stops a start: it reads as the default and
 // stays in the file, said once per setting on the console (the interface thread's only).

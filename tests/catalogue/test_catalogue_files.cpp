@@ -16,6 +16,7 @@ using avelko::Aircraft;
 using avelko::AircraftWithMultiTables;
 using avelko::CalculationStatus;
 using avelko::Json;
+using avelko::RunwaySurface;
 
 namespace {
 
@@ -120,7 +121,7 @@ void CatalogueFilesTest::referenceConditionsAtDefaultMassAreExact()
 {
     QFETCH(QString, fileName);
     const std::unique_ptr<Aircraft> aircraft = Aircraft::fromJson(readDocument(fileName));
-    for (const char* surface : {"Dur", "Herbe"}) {
+    for (const RunwaySurface surface : {RunwaySurface::hard, RunwaySurface::grass}) {
         const auto takeoff = aircraft->getTakeoffPerformance(surface, 0, 15, aircraft->defaultMass);
         const auto landing = aircraft->getLandingPerformance(surface, 0, 15, aircraft->defaultMass);
         QCOMPARE(takeoff.status, CalculationStatus::exact);

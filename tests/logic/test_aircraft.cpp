@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -212,18 +213,19 @@ INSTANTIATE_TEST_SUITE_P(Documents, RefusedDefinition, testing::Values(
 TEST(AircraftWithCoeff, ScalesBothTablesOnGrassOnly)
 {
     const auto aircraft = Aircraft::fromJson(coeffDocument());
-    EXPECT_EQ(aircraft->getTakeoffPerformance("Dur", 0, 15, 700), (PerformanceResult{{230, 400}, Status::exact}));
-    EXPECT_EQ(aircraft->getLandingPerformance("Dur", 0, 15, 700), (PerformanceResult{{170, 395}, Status::exact}));
-    EXPECT_EQ(aircraft->getTakeoffPerformance("Herbe", 0, 15, 700),
+    EXPECT_EQ(aircraft->getTakeoffPerformance(RunwaySurface::hard, 0, 15, 700),
+              (PerformanceResult{{230, 400}, Status::exact}));
+    EXPECT_EQ(aircraft->getLandingPerformance(RunwaySurface::hard, 0, 15, 700),
+              (PerformanceResult{{170, 395}, Status::exact}));
+    EXPECT_EQ(aircraft->getTakeoffPerformance(RunwaySurface::grass, 0, 15, 700),
               (PerformanceResult{{264.5, 459.99999999999994}, Status::exact}));
-    EXPECT_EQ(aircraft->getLandingPerformance("Herbe", 0, 15, 700),
+    EXPECT_EQ(aircraft->getLandingPerformance(RunwaySurface::grass, 0, 15, 700),
               (PerformanceResult{{195.49999999999997, 454.24999999999994}, Status::exact}));
-    EXPECT_EQ(aircraft->getTakeoffPerformance("herbe", 0, 15, 700), (PerformanceResult{{230, 400}, Status::exact}));
-    EXPECT_EQ(aircraft->getTakeoffPerformance("Herbe", 0, 15, 800).status, Status::extrapolated);
+    EXPECT_EQ(aircraft->getTakeoffPerformance(RunwaySurface::grass, 0, 15, 800).status, Status::extrapolated);
 
     Json document = coeffDocument();
     document["grassFactor"] = 1.2;
-    EXPECT_EQ(Aircraft::fromJson(document)->getTakeoffPerformance("Herbe", 0, 15, 700).entry,
+    EXPECT_EQ(Aircraft::fromJson(document)->getTakeoffPerformance(RunwaySurface::grass, 0, 15, 700).entry,
               (PerformanceEntry{276, 480}));
 }
 
@@ -232,26 +234,27 @@ TEST(AircraftWithCoeff, LeavesNoDataFiguresUnscaled)
     Json document = coeffDocument();
     document["takeoffTable"]["2000"] = Json::object();  // 1000 ft mixes figures with an empty level
     const auto aircraft = Aircraft::fromJson(document);
-    const PerformanceResult hard = aircraft->getTakeoffPerformance("Dur", 1000, 13, 700);
+    const PerformanceResult hard = aircraft->getTakeoffPerformance(RunwaySurface::hard, 1000, 13, 700);
     ASSERT_EQ(hard.status, Status::noData);
     ASSERT_NE(hard.entry.roll, 0.0);
-    EXPECT_EQ(aircraft->getTakeoffPerformance("Herbe", 1000, 13, 700), hard);
+    EXPECT_EQ(aircraft->getTakeoffPerformance(RunwaySurface::grass, 1000, 13, 700), hard);
 }
 
 TEST(AircraftWithMultiTables, ChoosesTheTableOfTheSurface)
 {
     const auto aircraft = Aircraft::fromJson(multiDocument());
-    EXPECT_EQ(aircraft->getTakeoffPerformance("Dur", 0, 15, 700).entry, (PerformanceEntry{230, 400}));
-    EXPECT_EQ(aircraft->getTakeoffPerformance("Herbe", 0, 15, 700).entry, (PerformanceEntry{260, 450}));
-    EXPECT_EQ(aircraft->getTakeoffPerformance("HERBE", 0, 15, 700).entry, (PerformanceEntry{230, 400}));
-    EXPECT_EQ(aircraft->getLandingPerformance("Dur", 0, 15, 700).entry, (PerformanceEntry{170, 395}));
-    EXPECT_EQ(aircraft->getLandingPerformance("Herbe", 0, 15, 700).entry, (PerformanceEntry{190, 420}));
+    EXPECT_EQ(aircraft->getTakeoffPerformance(RunwaySurface::hard, 0, 15, 700).entry, (PerformanceEntry{230, 400}));
+    EXPECT_EQ(aircraft->getTakeoffPerformance(RunwaySurface::grass, 0, 15, 700).entry, (PerformanceEntry{260, 450}));
+    EXPECT_EQ(aircraft->getLandingPerformance(RunwaySurface::hard, 0, 15, 700).entry, (PerformanceEntry{170, 395}));
+    EXPECT_EQ(aircraft->getLandingPerformance(RunwaySurface::grass, 0, 15, 700).entry, (PerformanceEntry{190, 420}));
 
     Json withoutGrassLanding = multiDocument();
     withoutGrassLanding.erase("landingHerbe");
     const auto other = Aircraft::fromJson(withoutGrassLanding);
-    EXPECT_EQ(other->getLandingPerformance("Herbe", 0, 15, 700), (PerformanceResult{{170, 395}, Status::exact}));
-    EXPECT_EQ(other->getLandingPerformance("Dur", 0, 15, 700), (PerformanceResult{{170, 395}, Status::exact}));
+    EXPECT_EQ(other->getLandingPerformance(RunwaySurface::grass, 0, 15, 700),
+              (PerformanceResult{{170, 395}, Status::exact}));
+    EXPECT_EQ(other->getLandingPerformance(RunwaySurface::hard, 0, 15, 700),
+              (PerformanceResult{{170, 395}, Status::exact}));
 }
 
 // Wind
@@ -301,6 +304,33 @@ INSTANTIATE_TEST_SUITE_P(Tailwind, Wind, testing::Values(
     WindCase{"WT9 ULM", -5, 1.25, 1.25, Status::exact},
     WindCase{"WT9 ULM", -10, 1.5, 1.5, Status::exact},
     WindCase{"WT9 ULM", -11, 1.55, 1.55, Status::extrapolated}));
+
+// Rules by name
+
+TEST(AircraftKindOf, TakesTheExactNameThenTheFamilyMark)
+{
+    struct Case {
+        const char* name;
+        bool wt9Wind;
+        bool referenceConditionsOnly;
+        std::string_view flapsNote;
+    };
+    const Case cases[] = {
+        {"WT9 ULM", true, true, "• WT9 ULM : Décollage volets 15° (Flaps 1), Atterrissage volets 35° (Flaps 3)"},
+        {"WT9 LSA", true, false, "• WT9 LSA : Décollage volets 15° (Flaps 1), Atterrissage volets 24° (Flaps 2)"},
+        {"WT9 ULM 2", true, false, ""},
+        {"Pipistrel WT9 Club", true, false, ""},
+        {"wt9 ulm", false, false, ""},
+        {"Robin DR400", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& kind = aircraftKindOf(c.name);
+        EXPECT_EQ(kind.wt9Wind, c.wt9Wind);
+        EXPECT_EQ(kind.referenceConditionsOnly, c.referenceConditionsOnly);
+        EXPECT_EQ(kind.flapsNote, c.flapsNote);
+    }
+}
 
 // Writing
 

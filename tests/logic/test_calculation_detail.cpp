@@ -130,20 +130,18 @@ TEST(CalculationDetail, followsTheFiguresBitForBitOverTheDevelopmentCatalogue)
             for (const double temperature : {-31.0, -4.5, 3.0, 15.0, 22.25, 44.0})
                 for (const double mass : masses)
                     for (const double wind : {-14.0, -4.0, 0.0, 6.5, 10.0, 17.0, 30.0, 38.0})
-                        for (const auto surface : {runwaySurfaceHard, runwaySurfaceGrass})
-                            for (const auto condition : {runwayConditionDry, runwayConditionWet})
-                                for (const auto level : {pilotLevelExperienced, pilotLevelBeginner}) {
-                                    SCOPED_TRACE(file + " at " + std::to_string(altitude) +
-                                                 " ft, " + std::to_string(temperature) + " C, " +
-                                                 std::to_string(mass) + " kg, " + std::to_string(wind) + " kt, " +
-                                                 std::string(surface) + ", " + std::string(condition) + ", " +
-                                                 std::string(level));
-                                    const CorrectedPerformance plain = computeCorrectedPerformance(
-                                        *aircraft, aircraft->name, altitude, temperature, mass, wind, surface,
-                                        condition, level);
-                                    const CalculationDetail detail = explainCorrectedPerformance(
-                                        *aircraft, aircraft->name, altitude, temperature, mass, wind, surface,
-                                        condition, level);
+                        for (const auto surface : {RunwaySurface::hard, RunwaySurface::grass})
+                            for (const auto condition : {RunwayCondition::dry, RunwayCondition::wet})
+                                for (const auto level : {PilotLevel::experienced, PilotLevel::beginner}) {
+                                    SCOPED_TRACE(file + " at " + std::to_string(altitude) + " ft, "
+                                                 + std::to_string(temperature) + " C, " + std::to_string(mass) + " kg, "
+                                                 + std::to_string(wind) + " kt, " + std::string(choiceName(surface))
+                                                 + ", " + std::string(choiceName(condition)) + ", "
+                                                 + std::string(choiceName(level)));
+                                    const PerformanceCase inputs{altitude, temperature, mass, wind,
+                                                                 surface,  condition,   level};
+                                    const CorrectedPerformance plain = computeCorrectedPerformance(*aircraft, inputs);
+                                    const CalculationDetail detail = explainCorrectedPerformance(*aircraft, inputs);
                                     const CorrectedPerformance& traced = detail.figures;
                                     EXPECT_SAME_DOUBLE(traced.takeoffRoll, plain.takeoffRoll);
                                     EXPECT_SAME_DOUBLE(traced.takeoffDistance, plain.takeoffDistance);
@@ -193,8 +191,8 @@ struct ChainCase {
     double temperature;
     double mass;
     double wind;
-    std::string_view surface;
-    std::string_view condition;
+    RunwaySurface surface;
+    RunwayCondition condition;
     // The steps that make the answer, outermost (altitude) first, one per axis along the lower keys.
     std::vector<ExpectedStep> steps;
     std::size_t stepCount;
@@ -212,9 +210,8 @@ TEST_P(ChainContent, namesKeysStepsAndFactors)
 {
     const ChainCase& c = GetParam();
     const std::unique_ptr<Aircraft> aircraft = Aircraft::fromJson(c.definition);
-    const CalculationDetail detail = explainCorrectedPerformance(*aircraft, aircraft->name, c.altitude, c.temperature,
-                                                                 c.mass, c.wind, c.surface, c.condition,
-                                                                 pilotLevelExperienced);
+    const CalculationDetail detail =
+        explainCorrectedPerformance(*aircraft, {c.altitude, c.temperature, c.mass, c.wind, c.surface, c.condition});
     const SectionDetail& takeoff = detail.takeoff;
     const std::vector<InterpolationStep>& steps = takeoff.lookup.steps.steps;
     ASSERT_EQ(steps.size(), c.stepCount);
@@ -246,6 +243,11 @@ TEST_P(ChainContent, namesKeysStepsAndFactors)
     EXPECT_EQ(takeoff.roundedDistanceWithMargin, std::ceil(detail.figures.takeoffDistanceWithMargin));
 }
 
+constexpr RunwaySurface hard = RunwaySurface::hard;
+constexpr RunwaySurface grass = RunwaySurface::grass;
+constexpr RunwayCondition dry = RunwayCondition::dry;
+constexpr RunwayCondition wet = RunwayCondition::wet;
+
 const Json plainAircraft = fixtures::DefinitionBuilder("Plain").coeffTables(linearGrid(), linearGrid());
 const Json massLocked = fixtures::DefinitionBuilder("Locked")
                             .type("multi")
@@ -260,35 +262,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ChainContent,
     testing::Values(
         // 0 ft, 15 C is ISA deviation 0: every key read exactly, nothing interpolated.
-        ChainCase{"exactPoint", plainAircraft, 0, 15, 700, 0, runwaySurfaceHard, runwayConditionDry,
+        ChainCase{"exactPoint", plainAircraft, 0, 15, 700, 0, hard, dry,
                   {{TableAxis::altitude, 0, 0, Status::exact, 0},
                    {TableAxis::isaDeviation, 0, 0, Status::exact, 0},
                    {TableAxis::mass, 700, 700, Status::exact, 0}},
                   3, {250, 500}, std::nullopt,
                   {{CorrectionKind::wind, 1.0}, {CorrectionKind::margin, 1.2}}, Status::exact},
         // 1000 ft and 18 C is ISA deviation +5: halfway on the three axes, 4 + 2 + 1 steps.
-        ChainCase{"betweenKeysOnEveryAxis", plainAircraft, 1000, 18, 650, 0, runwaySurfaceHard, runwayConditionDry,
+        ChainCase{"betweenKeysOnEveryAxis", plainAircraft, 1000, 18, 650, 0, hard, dry,
                   {{TableAxis::altitude, 0, 2000, Status::interpolated, 0},
                    {TableAxis::isaDeviation, 0, 10, Status::interpolated, 0},
                    {TableAxis::mass, 600, 700, Status::interpolated, 0}},
                   7, {290, 580}, std::nullopt,
                   {{CorrectionKind::wind, 1.0}, {CorrectionKind::margin, 1.2}}, Status::interpolated},
         // 3000 ft lies 1000 ft above the table's last altitude.
-        ChainCase{"extrapolatedAltitude", plainAircraft, 3000, 9, 700, 0, runwaySurfaceHard, runwayConditionDry,
+        ChainCase{"extrapolatedAltitude", plainAircraft, 3000, 9, 700, 0, hard, dry,
                   {{TableAxis::altitude, 0, 2000, Status::extrapolated, 1000},
                    {TableAxis::isaDeviation, 0, 0, Status::exact, 0},
                    {TableAxis::mass, 700, 700, Status::exact, 0}},
                   5, {400, 800}, std::nullopt,
                   {{CorrectionKind::wind, 1.0}, {CorrectionKind::margin, 1.2}}, Status::extrapolated},
         // One mass key: the locked mass is read exactly from its hard-runway table.
-        ChainCase{"massLocked", massLocked, 0, 15, 472, 0, runwaySurfaceHard, runwayConditionDry,
+        ChainCase{"massLocked", massLocked, 0, 15, 472, 0, hard, dry,
                   {{TableAxis::altitude, 0, 0, Status::exact, 0},
                    {TableAxis::isaDeviation, 0, 0, Status::exact, 0},
                    {TableAxis::mass, 472, 472, Status::exact, 0}},
                   3, {136, 272}, std::nullopt,
                   {{CorrectionKind::wind, 1.0}, {CorrectionKind::margin, 1.2}}, Status::exact},
         // Grass factor on the table's answer, then 4 kt of tailwind, the wet grass runway and the margin.
-        ChainCase{"wetGrassWithTailwind", grassFactorAircraft, 0, 15, 700, -4, runwaySurfaceGrass, runwayConditionWet,
+        ChainCase{"wetGrassWithTailwind", grassFactorAircraft, 0, 15, 700, -4, grass, wet,
                   {{TableAxis::altitude, 0, 0, Status::exact, 0},
                    {TableAxis::isaDeviation, 0, 0, Status::exact, 0},
                    {TableAxis::mass, 700, 700, Status::exact, 0}},
@@ -300,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct TableChoiceCase {
     const char* name;
     Json definition;
-    std::string_view surface;
+    RunwaySurface surface;
     TableKind takeoff;
     TableKind landing;
     bool grassFactor;
@@ -314,8 +316,7 @@ TEST_P(TableChoice, namesTheTableThatAnswered)
 {
     const TableChoiceCase& c = GetParam();
     const std::unique_ptr<Aircraft> aircraft = Aircraft::fromJson(c.definition);
-    const CalculationDetail detail = explainCorrectedPerformance(*aircraft, aircraft->name, 0, 15, 700, 0, c.surface,
-                                                                 runwayConditionDry, pilotLevelExperienced);
+    const CalculationDetail detail = explainCorrectedPerformance(*aircraft, {0, 15, 700, 0, c.surface});
     EXPECT_EQ(detail.takeoff.lookup.table, c.takeoff);
     EXPECT_EQ(detail.landing.lookup.table, c.landing);
     EXPECT_EQ(detail.takeoff.lookup.grassFactor.has_value(), c.grassFactor);
@@ -331,13 +332,13 @@ const Json multiWithoutGrassLanding =
 INSTANTIATE_TEST_SUITE_P(
     Cases, TableChoice,
     testing::Values(
-        TableChoiceCase{"coeffHard", plainAircraft, runwaySurfaceHard, TableKind::takeoff, TableKind::landing, false},
-        TableChoiceCase{"coeffGrass", plainAircraft, runwaySurfaceGrass, TableKind::takeoff, TableKind::landing, true},
-        TableChoiceCase{"multiHard", multiWithGrassLanding, runwaySurfaceHard, TableKind::takeoffHard,
+        TableChoiceCase{"coeffHard", plainAircraft, hard, TableKind::takeoff, TableKind::landing, false},
+        TableChoiceCase{"coeffGrass", plainAircraft, grass, TableKind::takeoff, TableKind::landing, true},
+        TableChoiceCase{"multiHard", multiWithGrassLanding, hard, TableKind::takeoffHard,
                         TableKind::landing, false},
-        TableChoiceCase{"multiGrass", multiWithGrassLanding, runwaySurfaceGrass, TableKind::takeoffGrass,
+        TableChoiceCase{"multiGrass", multiWithGrassLanding, grass, TableKind::takeoffGrass,
                         TableKind::landingGrass, false},
-        TableChoiceCase{"multiGrassWithoutGrassLanding", multiWithoutGrassLanding, runwaySurfaceGrass,
+        TableChoiceCase{"multiGrassWithoutGrassLanding", multiWithoutGrassLanding, grass,
                         TableKind::takeoffGrass, TableKind::landing, false}),
     [](const testing::TestParamInfo<TableChoiceCase>& info) { return std::string(info.param.name); });
 

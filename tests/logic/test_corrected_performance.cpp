@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace avelko {
 namespace {
@@ -13,8 +15,13 @@ namespace {
 using Status = CalculationStatus;
 
 // Take-off 230 m roll and 400 m distance, landing 170 and 395, at (0 ft, 15 C, 700 kg).
-const Json robinDocument = fixtures::DefinitionBuilder("Robin DR400")
-                               .coeffTables(fixtures::pointTable(230, 400), fixtures::pointTable(170, 395));
+Json pointDocument(const std::string& name)
+{
+    return fixtures::DefinitionBuilder(name).coeffTables(fixtures::pointTable(230, 400),
+                                                         fixtures::pointTable(170, 395));
+}
+
+const Json robinDocument = pointDocument("Robin DR400");
 
 struct Expected {
     double takeoffRoll;
@@ -29,16 +36,17 @@ struct Expected {
 };
 
 struct CorrectionCase {
-    const char* surface;
-    const char* condition;
-    const char* pilot;
+    RunwaySurface surface;
+    RunwayCondition condition;
+    PilotLevel pilot;
     double wind;
     Expected expected;
 };
 
 std::ostream& operator<<(std::ostream& out, const CorrectionCase& c)
 {
-    return out << c.surface << ' ' << c.condition << ' ' << c.pilot << ' ' << c.wind << " kt";
+    return out << choiceName(c.surface) << ' ' << choiceName(c.condition) << ' ' << choiceName(c.pilot) << ' ' << c.wind
+               << " kt";
 }
 
 class Corrections : public testing::TestWithParam<CorrectionCase> {};
@@ -47,8 +55,8 @@ TEST_P(Corrections, MultiplyStepByStepInOrder)
 {
     const CorrectionCase& c = GetParam();
     const auto aircraft = Aircraft::fromJson(robinDocument);
-    const CorrectedPerformance r = computeCorrectedPerformance(*aircraft, aircraft->name, 0, 15, 700, c.wind,
-                                                               c.surface, c.condition, c.pilot);
+    const CorrectedPerformance r =
+        computeCorrectedPerformance(*aircraft, {0, 15, 700, c.wind, c.surface, c.condition, c.pilot});
     EXPECT_EQ(r.takeoffRoll, c.expected.takeoffRoll);
     EXPECT_EQ(r.takeoffDistance, c.expected.takeoffDistance);
     EXPECT_EQ(r.takeoffDistanceWithMargin, c.expected.takeoffDistanceWithMargin);
@@ -61,32 +69,36 @@ TEST_P(Corrections, MultiplyStepByStepInOrder)
     EXPECT_FALSE(r.outsideReferenceConditions);
 }
 
+constexpr RunwaySurface hard = RunwaySurface::hard;
+constexpr RunwaySurface grass = RunwaySurface::grass;
+constexpr RunwayCondition dry = RunwayCondition::dry;
+constexpr RunwayCondition wet = RunwayCondition::wet;
+constexpr PilotLevel experienced = PilotLevel::experienced;
+constexpr PilotLevel beginner = PilotLevel::beginner;
+
 INSTANTIATE_TEST_SUITE_P(Conditions, Corrections, testing::Values(
-    CorrectionCase{"Dur", "Sèche", "Expérimenté", 0,
+    CorrectionCase{hard, dry, experienced, 0,
                    {230.0, 400.0, 480.0, 170.0, 395.0, 474.0, 1.0, 1.0, 1.2}},
-    CorrectionCase{"Dur", "Sèche", "Débutant", 0,
+    CorrectionCase{hard, dry, beginner, 0,
                    {230.0, 400.0, 560.0, 170.0, 395.0, 553.0, 1.0, 1.0, 1.4}},
-    CorrectionCase{"Dur", "Mouillée", "Expérimenté", 0,
+    CorrectionCase{hard, wet, experienced, 0,
                    {253.00000000000003, 440.00000000000006, 528.0, 195.49999999999997, 454.24999999999994,
                     545.0999999999999, 1.0, 1.0, 1.2}},
-    CorrectionCase{"Herbe", "Mouillée", "Expérimenté", 0,
+    CorrectionCase{grass, wet, experienced, 0,
                    {304.17499999999995, 528.9999999999999, 634.7999999999998, 234.59999999999997,
                     545.0999999999999, 654.1199999999999, 1.0, 1.0, 1.2}},
-    CorrectionCase{"Herbe", "Sèche", "Débutant", 15,
+    CorrectionCase{grass, dry, beginner, 15,
                    {198.375, 344.99999999999994, 482.9999999999999, 137.8275, 320.24625, 448.3447499999999,
                     0.75, 0.7050000000000001, 1.4}},
-    CorrectionCase{"Dur", "Mouillée", "Débutant", 10,
+    CorrectionCase{hard, wet, beginner, 10,
                    {215.05, 374.00000000000006, 523.6, 152.48999999999998, 354.315, 496.04099999999994,
                     0.85, 0.78, 1.4}},
-    CorrectionCase{"Herbe", "Mouillée", "Expérimenté", -2,
+    CorrectionCase{grass, wet, experienced, -2,
                    {334.59250000000003, 581.9, 698.28, 258.05999999999995, 599.6099999999999,
                     719.5319999999998, 1.1, 1.1, 1.2}},
-    CorrectionCase{"Dur", "Sèche", "Expérimenté", 40,
+    CorrectionCase{hard, dry, experienced, 40,
                    {103.50000000000001, 180.00000000000003, 216.00000000000003, 69.7, 161.95000000000002,
-                    194.34, 0.45000000000000007, 0.41000000000000003, 1.2}},
-    // Only the exact texts select the wet runway and the beginner margin.
-    CorrectionCase{"Dur", "mouillée", "débutant", 0,
-                   {230.0, 400.0, 480.0, 170.0, 395.0, 474.0, 1.0, 1.0, 1.2}}));
+                    194.34, 0.45000000000000007, 0.41000000000000003, 1.2}}));
 
 struct StatusCase {
     const char* what;
@@ -109,9 +121,7 @@ TEST_P(OverallStatus, IsTheWorstOfBothLookupsAndTheWind)
     const auto aircraft = Aircraft::fromJson(document);
     const StatusCase& c = GetParam();
     const double temperature = 15 - (2 * c.altitude) / 1000;
-    EXPECT_EQ(computeCorrectedPerformance(*aircraft, aircraft->name, c.altitude, temperature, c.mass, c.wind,
-                                          "Dur", "Sèche", "Expérimenté").status,
-              c.expected);
+    EXPECT_EQ(computeCorrectedPerformance(*aircraft, {c.altitude, temperature, c.mass, c.wind}).status, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookups, OverallStatus, testing::Values(
@@ -139,10 +149,9 @@ class ReferenceConditions : public testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(ReferenceConditions, AreWatchedForTheWt9UlmOnly)
 {
-    const auto aircraft = Aircraft::fromJson(robinDocument);
     const ReferenceCase& c = GetParam();
-    EXPECT_EQ(computeCorrectedPerformance(*aircraft, c.aircraftName, c.altitude, c.temperature, 700, 0, "Dur",
-                                          "Sèche", "Expérimenté").outsideReferenceConditions,
+    const auto aircraft = Aircraft::fromJson(pointDocument(c.aircraftName));
+    EXPECT_EQ(computeCorrectedPerformance(*aircraft, {c.altitude, c.temperature, 700, 0}).outsideReferenceConditions,
               c.outside);
 }
 
@@ -155,6 +164,52 @@ INSTANTIATE_TEST_SUITE_P(Names, ReferenceConditions, testing::Values(
     ReferenceCase{"WT9 LSA", 100, 20, false},
     ReferenceCase{"WT9 ULM ", 100, 20, false},
     ReferenceCase{"wt9 ulm", 100, 20, false}));
+
+// The rules of an aircraft's kind as its figures show them, between the keys on every axis:
+// 1000 ft and 18 C are ISA +5, where the take-off distance over 15 m is 580 m.
+TEST(KindRules, ShowInTheFigures)
+{
+    const Json grid = fixtures::gridTable({0, 2000}, {0, 10}, {600, 700}, [](int altitude, int deviation, int mass) {
+        const int roll = 200 + altitude / 20 + 3 * deviation + (mass - 600) / 2;
+        return fixtures::entryJson(roll, 2 * roll);
+    });
+    struct Case {
+        const char* name;
+        double wind;
+        double takeoffDistance;
+        Status status;
+        bool outsideReferenceConditions;
+    };
+    for (const Case& c : {Case{"WT9 ULM", 20, 580, Status::interpolated, true},  // headwind not counted
+                          Case{"WT9 ULM 2", -8, 812, Status::interpolated, false},
+                          Case{"Robin DR400", -8, 812, Status::extrapolated, false},
+                          Case{"Robin DR400", 20, 377, Status::interpolated, false}}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.wind) + " kt");
+        const auto aircraft = Aircraft::fromJson(fixtures::DefinitionBuilder(c.name).coeffTables(grid, grid));
+        const CorrectedPerformance r = computeCorrectedPerformance(*aircraft, {1000, 18, 650, c.wind});
+        EXPECT_EQ(r.takeoffDistance, c.takeoffDistance);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.outsideReferenceConditions, c.outsideReferenceConditions);
+    }
+}
+
+// A stored pilot level reads back by its exact name only.
+TEST(PilotLevelNamed, KnowsTheExactNamesOnly)
+{
+    struct Case {
+        std::string_view name;
+        std::optional<PilotLevel> level;
+    };
+    for (const Case& c : {Case{"Expérimenté", PilotLevel::experienced}, Case{"Débutant", PilotLevel::beginner},
+                          Case{"débutant", std::nullopt}, Case{"Debutant", std::nullopt},
+                          Case{"Débutant ", std::nullopt}, Case{"", std::nullopt}}) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_EQ(pilotLevelNamed(c.name), c.level);
+        if (c.level) {
+            EXPECT_EQ(choiceName(*c.level), c.name);
+        }
+    }
+}
 
 // Figures a table can give far outside its keys, or from huge figures, that no pilot may read as
 // a distance.
@@ -173,8 +228,7 @@ TEST(FiguresAsDistances, OnlyFiniteFiguresAboveZeroAreDistances)
                           Case{"the Colibri at a tenth of it, extrapolated below zero", *colibri, 75, false},
                           Case{"figures that overflow with the margin", *huge, 700, false}}) {
         SCOPED_TRACE(c.name);
-        const CorrectedPerformance r =
-            computeCorrectedPerformance(c.aircraft, c.aircraft.name, 0, 15, c.mass, 0, "Dur", "Sèche", "Expérimenté");
+        const CorrectedPerformance r = computeCorrectedPerformance(c.aircraft, {0, 15, c.mass, 0});
         EXPECT_EQ(figuresAreDistances(r), c.distances);
         // Never compared with a runway either.
         EXPECT_EQ(runwayMargin(r.takeoffDistanceWithMargin, 800).has_value(), c.distances);

@@ -66,15 +66,15 @@ TEST(RunwayMargin, followsThePilotsMargin)
     const auto aircraft = Aircraft::fromJson(
         DefinitionBuilder("Robin DR400").coeffTables(fixtures::pointTable(230, 400), fixtures::pointTable(170, 395)));
     struct Case {
-        std::string_view level;
+        PilotLevel level;
         RunwayMargin takeoff;
         RunwayMargin landing;
     };
-    for (const Case& c :
-         {Case{pilotLevelExperienced, {true, 20}, {true, 26}}, Case{pilotLevelBeginner, {false, 60}, {false, 53}}}) {
-        SCOPED_TRACE(std::string(c.level));
-        const CorrectedPerformance r = computeCorrectedPerformance(*aircraft, aircraft->name, 0, 15, 700, 0,
-                                                                   runwaySurfaceHard, runwayConditionDry, c.level);
+    for (const Case& c : {Case{PilotLevel::experienced, {true, 20}, {true, 26}},
+                          Case{PilotLevel::beginner, {false, 60}, {false, 53}}}) {
+        SCOPED_TRACE(std::string(choiceName(c.level)));
+        const CorrectedPerformance r =
+            computeCorrectedPerformance(*aircraft, {0, 15, 700, 0, RunwaySurface::hard, RunwayCondition::dry, c.level});
         EXPECT_EQ(runwayMargin(r.takeoffDistanceWithMargin, 500), c.takeoff);
         EXPECT_EQ(runwayMargin(r.landingDistanceWithMargin, 500), c.landing);
     }
@@ -336,8 +336,8 @@ TEST(DefinitionCheck, agreesWithLookupsBetweenTheKeys)
         const auto aircraft = Aircraft::fromJson(c.document());
         // At 15 °C and 0 ft the ISA deviation is 0, a key of every table here.
         const PerformanceResult result =
-            c.takeoff ? aircraft->getTakeoffPerformance(runwaySurfaceHard, c.altitude, 15, c.mass)
-                      : aircraft->getLandingPerformance(runwaySurfaceHard, c.altitude, 15, c.mass);
+            c.takeoff ? aircraft->getTakeoffPerformance(RunwaySurface::hard, c.altitude, 15, c.mass)
+                      : aircraft->getLandingPerformance(RunwaySurface::hard, c.altitude, 15, c.mass);
         EXPECT_TRUE(result.status == CalculationStatus::noData || !std::isfinite(result.entry.distance)
                     || !(result.entry.distance > 0))
             << result.entry.distance;

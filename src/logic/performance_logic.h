@@ -442,6 +442,39 @@ struct CalculationDetail {
 /// bit, with every step kept.
 CalculationDetail explainCorrectedPerformance(const Aircraft& aircraft, const PerformanceCase& inputs);
 
+/// @brief The distances over 15 m at one temperature, from the same computation as the figures'.
+struct TemperaturePoint {
+    double temperature = 0.0;
+    double takeoffDistance = 0.0;
+    double takeoffDistanceWithMargin = 0.0;
+    double landingDistance = 0.0;
+    double landingDistanceWithMargin = 0.0;
+    bool takeoffExtrapolated = false;
+    bool landingExtrapolated = false;
+};
+
+/// @brief Where a section's figures stop coming from the tables, found to a hundredth of a degree
+/// between two sampled temperatures; absent when the section never changes over the range.
+struct ExtrapolationEdges {
+    std::optional<double> below;  ///< extrapolated under this temperature
+    std::optional<double> above;  ///< extrapolated over this temperature
+    bool everywhere = false;      ///< extrapolated over the whole range
+};
+
+/// @brief The case's distances over [from, to] every step degrees at most, both ends included; the
+/// case's own temperature is replaced by each of them.
+std::vector<TemperaturePoint> sweepTemperature(const Aircraft& aircraft, const PerformanceCase& inputs, double from,
+                                               double to, double step);
+
+/// @brief Where take-off (landing = false) or landing figures become extrapolated over a sweep of
+/// that aircraft and case.
+ExtrapolationEdges extrapolationEdges(const Aircraft& aircraft, const PerformanceCase& inputs,
+                                      const std::vector<TemperaturePoint>& points, bool landing);
+
+/// @brief The temperatures a chart of the sweep spans: -20 to +45 °C, widened to whole degrees
+/// that hold the one entered.
+std::pair<double, double> chartTemperatureRange(double entered);
+
 /// @brief What a runway leaves beyond a distance with margin, in whole metres.
 struct RunwayMargin {
     bool fits = true;     ///< the distance with margin is no longer than the runway

@@ -1,11 +1,11 @@
-// A catalogue of 10 000 files shown in the download dialog, from the list of names received to
-// the dialog laid out and painted once, against a floor measured in the same run: the same
-// strings set into a plain QStringListModel under a plain QListView, laid out and painted.
+// A catalogue of 10 000 files shown in the download dialog, opened as the pilot opens it from the
+// empty screen, from the opening to the list laid out and painted once. Against a floor measured
+// in the same run: the same listing read through the same catalogue client, its names set into a
+// plain QStringListModel under a plain QListView, laid out and painted.
 //
-// The dialog is given the names directly: the network and the reading of the listing are left
-// out, only the dialog's own work is timed. Each benchmark reports the median of its runs
-// (median_ms); the dialog also reports it as a multiple of the floor (x_floor) and of one
-// 60 Hz frame (x_frame). The floor must run first.
+// Both read the listing from a server on 127.0.0.1: what the dialog costs beyond the floor is its
+// own work. Each benchmark reports the median of its runs (median_ms); the dialog also reports it
+// as a multiple of the floor (x_floor) and of one 60 Hz frame (x_frame). The floor must run first.
 
 #include <algorithm>
 #include <chrono>
@@ -15,13 +15,22 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QListView>
+#include <QPointer>
 #include <QStringListModel>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include "dialogs/download_dialog.h"
+#include "app/avelko_app.h"
+#include "await_task.h"
+#include "catalogue_paths.h"
+#include "loopback_http_server.h"
+#include "screen/performance_calculator.h"
 #include "stopwatch.h"
+#include "temporary_working_directory.h"
 #include "widgets/theme.h"
 
 using namespace avelko;
@@ -37,13 +46,12 @@ double floorMedianMs = 0;
 
 using Stopwatch = avelko::bench::Stopwatch<std::milli>;
 
-QStringList fileNames()
+QByteArray listing()
 {
-    QStringList names;
-    names.reserve(files);
+    QByteArray body = "[";
     for (int i = 0; i < files; ++i)
-        names << QStringLiteral("plane_%1.json").arg(i);
-    return names;
+        body += (i ? "," : "") + QByteArray(R"({"type":"file","name":"plane_)") + QByteArray::number(i) + R"(.json"})";
+    return body + "]";
 }
 
 // What the event loop does before the window shows the change: posted events (layouts, deferred
@@ -63,9 +71,43 @@ void show(QWidget& window)
     settle(window);
 }
 
+/// Serves events until done() holds; false once ten seconds have gone without it.
+template <typename Done>
+bool serveEventsUntil(Done done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QTimer wake;  // ends the wait for events below should none come
+    wake.start(100);
+    while (!done()) {
+        if (waited.hasExpired(10000))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+/// The application over an empty store, shown, its catalogue served on 127.0.0.1.
+struct ServedCatalogue {
+    ServedCatalogue()
+    {
+        server.setJson(testing::listingPath, listing());
+        app.resize(windowWidth, windowHeight);
+        show(app);
+        if (!serveEventsUntil([this] { return !app.calculator()->state()->isLoading(); }))
+            qFatal("the screen never loaded");
+        app.calculator()->state()->setCatalogueAddresses({server.url(testing::listingPath), server.url(testing::filesPath)});
+    }
+
+    testing::TemporaryWorkingDirectory directory;
+    testing::LoopbackHttpServer server;
+    AvelkoApp app;
+};
+
 void BM_FloorPlainListView(benchmark::State& state)
 {
-    const QStringList names = fileNames();
+    ServedCatalogue catalogue;
+    CatalogueClient& client = catalogue.app.calculator()->state()->catalogueClient();
     QWidget window;
     window.resize(windowWidth, windowHeight);
     auto* view = new QListView;
@@ -79,7 +121,7 @@ void BM_FloorPlainListView(benchmark::State& state)
         model.setStringList({});
         settle(window);
         watch.start();
-        model.setStringList(names);
+        model.setStringList(testing::awaitTask(client._getOnlineCatalog()));
         settle(window);
         watch.stop();
     }
@@ -91,22 +133,24 @@ void BM_FloorPlainListView(benchmark::State& state)
 
 void BM_DownloadDialogList(benchmark::State& state)
 {
-    const QStringList names = fileNames();
-    QWidget window;
-    window.resize(windowWidth, windowHeight);
-    show(window);
+    ServedCatalogue catalogue;
+    PerformanceCalculator* screen = catalogue.app.calculator();
 
     Stopwatch watch;
     for (auto _ : state) {
-        // Without a screen the dialog never reads the catalogue: it waits in its reading state.
-        auto* dialog = new DownloadDialog(&window, nullptr, {});
-        show(*dialog);
+        // What the empty screen's download button does.
         watch.start();
-        dialog->_showCatalogue(names);
-        settle(*dialog);
+        screen->_showDownloadDialog();
+        const QPointer<QDialog> dialog = screen->findChild<QDialog*>(QStringLiteral("downloadDialog"));
+        const bool listed = serveEventsUntil(
+            [&dialog] { return !dialog || dialog->findChild<QWidget*>(QStringLiteral("catalogueList")); });
+        if (listed && dialog)
+            settle(*dialog);
         watch.stop();
-        if (!dialog->findChild<QWidget*>(QStringLiteral("catalogueList")))
+        if (!listed || !dialog) {
             state.SkipWithError("the dialog shows no list");
+            break;
+        }
         delete dialog;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -232,7 +232,7 @@ void TestHostileCatalogue::aListingOfTenThousandFilesCanBeUsed()
     server->setJson(listingPath, listing);
     server->setJson(filesPath + QStringLiteral("plane_%1.json").arg(count - 1), definition("Last"));
 
-    screen->_showDownloadDialog({});
+    screen->_showDownloadDialog();
     auto* dialog = app->findChild<QDialog*>(QStringLiteral("downloadDialog"));
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->findChild<QWidget*>(QStringLiteral("catalogueList")));

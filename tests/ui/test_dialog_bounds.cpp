@@ -109,7 +109,7 @@ private slots:
             listing += (i ? "," : "") + QByteArray(R"({"type":"file","name":"avion_)") + QByteArray::number(i) + ".json\"}";
         window.server->setJson(listingPath, listing + "]");
         QVERIFY(window.start());
-        window.screen->_showDownloadDialog({});
+        window.screen->_showDownloadDialog();
         QDialog* dialog = window.shownDialog(QStringLiteral("downloadDialog"));
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->findChild<QAbstractScrollArea*>(QStringLiteral("catalogueList")));

@@ -1,6 +1,7 @@
 #include "dialogs/download_dialog.h"
 
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include <QAbstractListModel>
@@ -216,23 +217,10 @@ void CatalogueRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->restore();
 }
 
-/// Runs on after the dialog is gone: the dialog closes before the download starts.
-QCoro::Task<> downloadThenNotify(QPointer<PerformanceCalculatorState> state, QString fileName,
-                                 std::function<void()> onDownloadFinished)
-{
-    if (!state)
-        co_return;
-    auto downloading = state->catalogueClient()._downloadAircraft(fileName);
-    co_await downloading;
-    if (onDownloadFinished)
-        onDownloadFinished();
-}
-
 }  // namespace
 
-DownloadDialog::DownloadDialog(QWidget* parent, PerformanceCalculatorState* state,
-                               std::function<void()> onDownloadFinished)
-    : AppDialog(parent, QString()), state(state), onDownloadFinished(std::move(onDownloadFinished))
+DownloadDialog::DownloadDialog(QWidget* parent, PerformanceCalculatorState* state)
+    : AppDialog(parent, QString()), state(state)
 {
     setObjectName(QStringLiteral("downloadDialog"));
 
@@ -359,11 +347,12 @@ void DownloadDialog::showCatalogue(const QStringList& fileNames)
 
 void DownloadDialog::pick(const QString& fileName)
 {
-    // One download per opening: the dialog goes first and the settings dialog shows again.
+    // One download per opening: the dialog goes first and the settings dialog shows again. The
+    // download runs on after the dialog is gone.
     const QPointer<PerformanceCalculatorState> target = state;
-    const std::function<void()> finished = onDownloadFinished;
     accept();
-    runDetached(downloadThenNotify(target, fileName, finished));
+    if (target)
+        runDetached(target->catalogueClient()._downloadAircraft(fileName));
 }
 
 }  // namespace avelko

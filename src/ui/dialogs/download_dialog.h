@@ -2,8 +2,6 @@
 /// @file The aircraft download dialog: reads the online catalogue, lists its files, and starts the
 /// download of the one the user picks.
 
-#include <functional>
-
 #include <QPointer>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
@@ -25,14 +23,8 @@ class DownloadDialog : public AppDialog {
     Q_OBJECT
 public:
     /// @param parent the dialog this one stands over (or the screen itself)
-    /// @param onDownloadFinished called once a download started here has ended, whatever its outcome
     /// @param state the state whose catalogue operations run the download
-    DownloadDialog(QWidget* parent, PerformanceCalculatorState* state,
-                   std::function<void()> onDownloadFinished);
-
-    /// @brief Shows these files as if the catalogue had just listed them (benchmarks measure the
-    /// dialog's own work with it, without a server).
-    void _showCatalogue(const QStringList& fileNames) { showCatalogue(fileNames); }
+    DownloadDialog(QWidget* parent, PerformanceCalculatorState* state);
 
 private:
     void startReading();
@@ -43,7 +35,6 @@ private:
     void pick(const QString& fileName);
 
     QPointer<PerformanceCalculatorState> state;
-    std::function<void()> onDownloadFinished;
     QWidget* content = nullptr;
     QPushButton* retryButton = nullptr;
     QPushButton* closeButton = nullptr;

@@ -278,7 +278,7 @@ void SettingsDialog::onDownloadClicked()
 {
     // Over this dialog, which follows the state by itself once the download is stored.
     if (state)
-        (new DownloadDialog(this, state, {}))->open();
+        (new DownloadDialog(this, state))->open();
 }
 
 }  // namespace avelko

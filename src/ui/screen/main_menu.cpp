@@ -104,9 +104,9 @@ void PerformanceCalculator::_showSettingsDialog()
     dialog->open();
 }
 
-void PerformanceCalculator::_showDownloadDialog(std::function<void()> onDownloadFinished)
+void PerformanceCalculator::_showDownloadDialog()
 {
-    auto* dialog = new DownloadDialog(topDialogOver(this), state(), std::move(onDownloadFinished));
+    auto* dialog = new DownloadDialog(topDialogOver(this), state());
     dialog->open();
 }
 

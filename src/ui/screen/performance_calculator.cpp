@@ -245,7 +245,7 @@ void PerformanceCalculator::buildWidgets()
     emptyLayout->addWidget(noAircraftText);
     downloadFromEmpty = catalogueButton(QStringLiteral("Télécharger des avions"),
                                         QStringLiteral("downloadFromEmptyButton"));
-    connect(downloadFromEmpty, &QPushButton::clicked, this, [this] { _showDownloadDialog({}); });
+    connect(downloadFromEmpty, &QPushButton::clicked, this, [this] { _showDownloadDialog(); });
     emptyLayout->addWidget(downloadFromEmpty, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
     bodyLayout->addWidget(noAircraftPanel, 1);

@@ -40,7 +40,7 @@ public:
     /// @brief Runs the action of a menu entry by its value ("settings", "about", …).
     void _onMenuSelected(const QString& value);
     void _showSettingsDialog();
-    void _showDownloadDialog(std::function<void()> onDownloadFinished);
+    void _showDownloadDialog();
     QCoro::Task<> _showAboutDialog();
     /// @brief Opens "Détail du calcul" on that section; nothing while no figure is shown.
     void _showCalculationDetail(ResultSection section);

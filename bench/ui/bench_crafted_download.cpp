@@ -135,9 +135,8 @@ std::optional<Measured> measureDownloads(benchmark::State& state, const QByteArr
     testing::TemporaryWorkingDirectory directory;
     ServerThread server(body);
     QString shown;
-    CatalogueClient client(
-        StorageService(), []() -> QCoro::Task<> { co_return; }, [&shown](const QString& text) { shown = text; },
-        [] { return true; }, {server.url(QStringLiteral("/listing")), server.url(QStringLiteral("/files/"))});
+    CatalogueClient client(StorageService(),
+                           {server.url(QStringLiteral("/listing")), server.url(QStringLiteral("/files/"))});
     StallMeter meter;
     std::vector<double> stalls;
     std::vector<double> lengths;
@@ -146,7 +145,7 @@ std::optional<Measured> measureDownloads(benchmark::State& state, const QByteArr
         QElapsedTimer length;
         length.start();
         meter.start();
-        testing::awaitTask(client._downloadAircraft(QStringLiteral("plane.json")));
+        shown = testing::awaitTask(client._downloadAircraft(QStringLiteral("plane.json"))).message;
         stalls.push_back(meter.stopMs());
         lengths.push_back(static_cast<double>(length.nsecsElapsed()) / 1e6);
         if (shown != QStringLiteral("Avion Banc ajouté !")) {

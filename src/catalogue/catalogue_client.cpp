@@ -158,16 +158,10 @@ CatalogueAddresses CatalogueAddresses::defaults()
     return {QString::fromUtf8(config::catalogueListingUrl), QString::fromUtf8(config::catalogueFilesUrl)};
 }
 
-CatalogueClient::CatalogueClient(StorageService storage, std::function<QCoro::Task<>()> reload,
-                                 std::function<void(const QString&)> showMessage,
-                                 std::function<bool()> isScreenPresent, CatalogueAddresses addresses,
-                                 QObject* parent)
-    : QObject(parent),
-      storage(storage),
-      reload(std::move(reload)),
-      showMessage(std::move(showMessage)),
-      isScreenPresent(std::move(isScreenPresent)),
-      addresses(std::move(addresses))
+QString failureMessage(std::exception_ptr failure) { return QStringLiteral("Erreur : ") + describe(failure); }
+
+CatalogueClient::CatalogueClient(StorageService storage, CatalogueAddresses addresses, QObject* parent)
+    : QObject(parent), storage(storage), addresses(std::move(addresses))
 {
 }
 
@@ -199,14 +193,10 @@ QCoro::Task<QStringList> CatalogueClient::_getOnlineCatalog(QPointer<QObject> wa
     co_return QStringList{};
 }
 
-QCoro::Task<> CatalogueClient::_downloadAircraft(QString fileName)
+QCoro::Task<DownloadOutcome> CatalogueClient::_downloadAircraft(QString fileName)
 {
     const StorageService store = storage;
-    const auto reloadScreen = reload;
-    const auto show = showMessage;
-    const auto present = isScreenPresent;
-
-    QString outcome;
+    DownloadOutcome outcome;
     try {
         // The name is one path segment: "/", "?", "#" or ".." in a listed name must not lead
         // anywhere else than the catalogue folder.
@@ -224,22 +214,11 @@ QCoro::Task<> CatalogueClient::_downloadAircraft(QString fileName)
         const std::shared_ptr<const Aircraft> aircraft = co_await reading;
         auto saving = store.saveAircraft(*aircraft);
         co_await saving;
-        // A screen that is gone has nothing left to reload.
-        if (present()) {
-            auto reloading = reloadScreen();
-            co_await reloading;
-        }
-        outcome = addedMessage(*aircraft);
+        outcome = {addedMessage(*aircraft), MessageKind::information, true};
     } catch (...) {
-        outcome = QStringLiteral("Erreur : ") + describe(std::current_exception());
+        outcome = {failureMessage(std::current_exception()), MessageKind::error, false};
     }
-
-    try {
-        if (present())
-            show(outcome);
-    } catch (...) {
-        qWarning().noquote() << describe(std::current_exception());
-    }
+    co_return outcome;
 }
 
 QString CatalogueClient::_formatAircraftName(const QString& fileName)

@@ -2,7 +2,7 @@
 /// @file Lists the online catalogue of aircraft definitions and downloads one into local storage.
 
 #include <chrono>
-#include <functional>
+#include <exception>
 
 #include <QObject>
 #include <QPointer>
@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
+#include "message_kind.h"
 #include "storage_service.h"
 
 namespace avelko {
@@ -30,26 +31,31 @@ QString findingsCountText(std::size_t findings);
 /// an object.
 QStringList decodeCatalogueListing(const QString& body);
 
-/// @brief The catalogue operations of the calculator screen, given what they need of it.
+/// @brief What a download did: what to tell the pilot, and whether the store holds a new definition.
+struct DownloadOutcome {
+    QString message;  ///< "Avion … ajouté !", or "Erreur : " and what went wrong
+    MessageKind kind = MessageKind::information;
+    bool stored = false;  ///< an aircraft was stored: a list read from the store before is out of date
+};
+
+/// @brief "Erreur : " followed by the failure's description.
+QString failureMessage(std::exception_ptr failure);
+
+/// @brief The catalogue operations: listing the files offered online, and downloading one of
+/// them into the store. Whoever shows the stored aircraft reloads them when told to.
 class CatalogueClient : public QObject {
     Q_OBJECT
 public:
-    /// @param storage the screen's store (must outlive the client)
-    /// @param reload the screen's reload, awaited after a download is stored
-    /// @param showMessage shows a transient message at the bottom of the window
-    /// @param isScreenPresent tells whether the screen is still in the window
-    CatalogueClient(StorageService storage, std::function<QCoro::Task<>()> reload,
-                    std::function<void(const QString&)> showMessage,
-                    std::function<bool()> isScreenPresent,
-                    CatalogueAddresses addresses = CatalogueAddresses::defaults(),
-                    QObject* parent = nullptr);
+    /// @param storage the store downloads go into
+    explicit CatalogueClient(StorageService storage, CatalogueAddresses addresses = CatalogueAddresses::defaults(),
+                             QObject* parent = nullptr);
 
     /// @brief File names of the definitions offered online; empty on any failure.
     /// @param waiter who waits for them, if anyone: once it is gone the request is dropped (it
     /// would hold one of the few connections to the server), quietly, with an empty list
     QCoro::Task<QStringList> _getOnlineCatalog(QPointer<QObject> waiter = {});
-    /// @brief Downloads, stores and reloads; the outcome is shown as a message. Never throws.
-    QCoro::Task<> _downloadAircraft(QString fileName);
+    /// @brief Downloads and stores a definition; every failure ends in the outcome. Never throws.
+    QCoro::Task<DownloadOutcome> _downloadAircraft(QString fileName);
     /// @brief "ab_cd.json" -> "AB CD".
     static QString _formatAircraftName(const QString& fileName);
 
@@ -62,9 +68,6 @@ private:
     /// The members are copied into each operation before it first waits, so an operation that
     /// outlives its client never reads the client again.
     StorageService storage;
-    std::function<QCoro::Task<>()> reload;
-    std::function<void(const QString&)> showMessage;
-    std::function<bool()> isScreenPresent;
     CatalogueAddresses addresses;
     std::chrono::milliseconds progressLimit = noProgressLimit;
 };

@@ -22,7 +22,9 @@
 using avelko::Aircraft;
 using avelko::CatalogueAddresses;
 using avelko::CatalogueClient;
+using avelko::DownloadOutcome;
 using avelko::Json;
+using avelko::MessageKind;
 using avelko::StorageService;
 using avelko::testing::awaitTask;
 using avelko::testing::consolePrefix;
@@ -93,21 +95,24 @@ private slots:
     void networkFailureIsDescribedInFrench_data();
     void networkFailureIsDescribedInFrench();
     void slowServerThatKeepsSendingIsNotCut();
-    void nothingIsShownOnceTheScreenIsGone_data();
-    void nothingIsShownOnceTheScreenIsGone();
+    void aDownloadOutlivesItsClient_data();
+    void aDownloadOutlivesItsClient();
 
     void formatAircraftName_data();
     void formatAircraftName();
 
 private:
     std::unique_ptr<CatalogueClient> makeClient(std::optional<CatalogueAddresses> addresses = {});
-    QCoro::Task<> reloadScreen();
+    /// Takes in what a download did, as the screen's state does: its message shown, and a reload
+    /// of the store when the download says it stored something.
+    void receive(const DownloadOutcome& outcome);
+    void download(CatalogueClient& client, const QString& fileName);
 
     std::optional<TemporaryWorkingDirectory> workingDirectory;
     std::unique_ptr<LoopbackHttpServer> server;
     QStringList shown;
+    QList<MessageKind> kinds;    // of the messages shown
     QList<QStringList> reloads;  // what each reload found in storage
-    bool screenPresent = true;
 };
 
 void CatalogueClientTest::init()
@@ -117,8 +122,8 @@ void CatalogueClientTest::init()
     server = std::make_unique<LoopbackHttpServer>();
     QVERIFY(server->isListening());
     shown.clear();
+    kinds.clear();
     reloads.clear();
-    screenPresent = true;
     consoleLines.clear();
     avelko::testing::captureConsole();
 }
@@ -134,17 +139,20 @@ std::unique_ptr<CatalogueClient> CatalogueClientTest::makeClient(std::optional<C
 {
     if (!addresses)
         addresses = CatalogueAddresses{server->url(listingPath), server->url(filesPath)};
-    return std::make_unique<CatalogueClient>(
-        StorageService{}, [this] { return reloadScreen(); },
-        [this](const QString& message) { shown.append(message); }, [this] { return screenPresent; },
-        *addresses);
+    return std::make_unique<CatalogueClient>(StorageService{}, *addresses);
 }
 
-QCoro::Task<> CatalogueClientTest::reloadScreen()
+void CatalogueClientTest::receive(const DownloadOutcome& outcome)
 {
-    const StorageService storage;
-    auto reading = storage.getAircrafts();
-    reloads.append(namesOf(co_await reading));
+    if (outcome.stored)
+        reloads.append(storedNames());
+    shown.append(outcome.message);
+    kinds.append(outcome.kind);
+}
+
+void CatalogueClientTest::download(CatalogueClient& client, const QString& fileName)
+{
+    receive(awaitTask(client._downloadAircraft(fileName)));
 }
 
 void CatalogueClientTest::listingKeepsDefinitionFilesInOrder_data()
@@ -244,12 +252,13 @@ void CatalogueClientTest::downloadStoresReloadsAndReplacesSameName()
     // Another file name carrying the same aircraft: the definition's name is what counts.
     server->setJson(filesPath + QStringLiteral("new_file.json"), definition(QStringLiteral("WT9 ULM"), 250));
 
-    awaitTask(client->_downloadAircraft(QStringLiteral("old_file.json")));
-    awaitTask(client->_downloadAircraft(QStringLiteral("other.json")));
-    awaitTask(client->_downloadAircraft(QStringLiteral("new_file.json")));
+    download(*client, QStringLiteral("old_file.json"));
+    download(*client, QStringLiteral("other.json"));
+    download(*client, QStringLiteral("new_file.json"));
 
     QCOMPARE(shown, (QStringList{QStringLiteral("Avion WT9 ULM ajouté !"), QStringLiteral("Avion Other ajouté !"),
                                  QStringLiteral("Avion WT9 ULM ajouté !")}));
+    QCOMPARE(kinds, QList<MessageKind>(3, MessageKind::information));
     // Each reload came after its aircraft was stored.
     QCOMPARE(reloads.size(), 3);
     QCOMPARE(reloads.last(), (QStringList{QStringLiteral("Other"), QStringLiteral("WT9 ULM")}));
@@ -282,7 +291,7 @@ void CatalogueClientTest::downloadAddressCarriesFileNameAndTime()
     const auto client = makeClient();
 
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    awaitTask(client->_downloadAircraft(fileName));
+    download(*client, fileName);
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
     QCOMPARE(shown, QStringList{QStringLiteral("Avion Any ajouté !")});
@@ -337,9 +346,10 @@ void CatalogueClientTest::downloadFailureIsShownAndStoresNothing()
                         LoopbackHttpServer::makeResponse(status, contentType, body));
     const auto client = makeClient();
 
-    awaitTask(client->_downloadAircraft(QStringLiteral("plane.json")));
+    download(*client, QStringLiteral("plane.json"));
 
     QCOMPARE(shown.size(), 1);
+    QCOMPARE(kinds, QList<MessageKind>{MessageKind::error});
     if (expected.isEmpty()) {
         QVERIFY2(shown.first().startsWith(QStringLiteral("Erreur : ")), qPrintable(shown.first()));
         QVERIFY(shown.first().size() > 9);
@@ -377,7 +387,7 @@ void CatalogueClientTest::bodyIsDecodedByCharset()
     const auto client = makeClient();
 
     QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{QStringLiteral("pélican.json")});
-    awaitTask(client->_downloadAircraft(QStringLiteral("p.json")));
+    download(*client, QStringLiteral("p.json"));
     QCOMPARE(shown, QStringList{QStringLiteral("Avion Pélican Ülm ajouté !")});
     QCOMPARE(storedNames(), QStringList{QStringLiteral("Pélican Ülm")});
 }
@@ -392,7 +402,7 @@ void CatalogueClientTest::windows1252HasItsOwnCharacters()
     server->setResponse(filesPath + QStringLiteral("w.json"), LoopbackHttpServer::makeResponse(200, contentType, file));
     const auto client = makeClient();
 
-    awaitTask(client->_downloadAircraft(QStringLiteral("w.json")));
+    download(*client, QStringLiteral("w.json"));
     QCOMPARE(storedNames(), QStringList{QStringLiteral("Œ’uvre € été Ÿ")});
 }
 
@@ -401,10 +411,10 @@ void CatalogueClientTest::twoDownloadsUseTwoAddresses()
     server->setJson(filesPath + QStringLiteral("a.json"), definition(QStringLiteral("A")));
     const auto client = makeClient();
 
-    awaitTask(client->_downloadAircraft(QStringLiteral("a.json")));
+    download(*client, QStringLiteral("a.json"));
     const qint64 first = server->requestTargets().first().section(QStringLiteral("?t="), 1).toLongLong();
     QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > first);
-    awaitTask(client->_downloadAircraft(QStringLiteral("a.json")));
+    download(*client, QStringLiteral("a.json"));
 
     const QStringList targets = server->requestTargets();
     QCOMPARE(targets.size(), 2);
@@ -425,8 +435,8 @@ void CatalogueClientTest::concurrentDownloadsEachStoreAndReport()
     auto second = client->_downloadAircraft(QStringLiteral("b.json"));
     QTRY_COMPARE(server->requests().size(), 2);
     server->setHolding(false);
-    awaitTask(std::move(first));
-    awaitTask(std::move(second));
+    receive(awaitTask(std::move(first)));
+    receive(awaitTask(std::move(second)));
 
     shown.sort();
     QCOMPARE(shown, (QStringList{QStringLiteral("Avion A ajouté !"), QStringLiteral("Avion B ajouté !")}));
@@ -501,8 +511,9 @@ void CatalogueClientTest::networkFailureIsDescribedInFrench()
     // A request that was given up is aborted: its connection does not stay open.
     QTRY_COMPARE(server->openConnections(), 0);
 
-    awaitTask(client->_downloadAircraft(QStringLiteral("plane.json")));
+    download(*client, QStringLiteral("plane.json"));
     QCOMPARE(shown, QStringList{message});
+    QCOMPARE(kinds, QList<MessageKind>{MessageKind::error});
     QCOMPARE(storedNames(), QStringList{});
     QCOMPARE(reloads.size(), 0);
     QTRY_COMPARE(server->openConnections(), 0);
@@ -525,38 +536,45 @@ void CatalogueClientTest::slowServerThatKeepsSendingIsNotCut()
     client->setNoProgressLimit(1000ms);
 
     QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{QStringLiteral("slow.json")});
-    awaitTask(client->_downloadAircraft(QStringLiteral("slow.json")));
+    download(*client, QStringLiteral("slow.json"));
     QCOMPARE(shown, QStringList{QStringLiteral("Avion Slow ajouté !")});
     QCOMPARE(storedNames(), QStringList{QStringLiteral("Slow")});
     QCOMPARE(consoleLines, QStringList{});
 }
 
-void CatalogueClientTest::nothingIsShownOnceTheScreenIsGone_data()
+void CatalogueClientTest::aDownloadOutlivesItsClient_data()
 {
     QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<MessageKind>("kind");
     QTest::addColumn<QStringList>("stored");
 
-    QTest::newRow("success") << 200 << QStringList{QStringLiteral("A")};
-    QTest::newRow("failure") << 404 << QStringList{};
+    QTest::newRow("success") << 200 << QStringLiteral("Avion A ajouté !") << MessageKind::information
+                             << QStringList{QStringLiteral("A")};
+    QTest::newRow("failure") << 404 << QStringLiteral("Erreur : Exception: Erreur de téléchargement (404)")
+                             << MessageKind::error << QStringList{};
 }
 
-void CatalogueClientTest::nothingIsShownOnceTheScreenIsGone()
+void CatalogueClientTest::aDownloadOutlivesItsClient()
 {
     QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(MessageKind, kind);
     QFETCH(QStringList, stored);
     server->setResponse(filesPath + QStringLiteral("a.json"),
                         LoopbackHttpServer::makeResponse(status, "application/json", definition(QStringLiteral("A"))));
     server->setHolding(true);
-    const auto client = makeClient();
+    auto client = makeClient();
 
-    auto download = client->_downloadAircraft(QStringLiteral("a.json"));
+    auto downloading = client->_downloadAircraft(QStringLiteral("a.json"));
     QTRY_COMPARE(server->requests().size(), 1);
-    screenPresent = false;  // the screen goes while the answer is on its way
+    client.reset();  // its owner goes while the answer is on its way
     server->setHolding(false);
-    awaitTask(std::move(download));
+    receive(awaitTask(std::move(downloading)));
 
-    QCOMPARE(shown, QStringList{});
-    QCOMPARE(reloads.size(), 0);
+    QCOMPARE(shown, QStringList{message});
+    QCOMPARE(kinds, QList<MessageKind>{kind});
+    QCOMPARE(reloads.size(), int(!stored.isEmpty()));
     QCOMPARE(storedNames(), stored);
 }
 

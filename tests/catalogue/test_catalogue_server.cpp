@@ -187,15 +187,12 @@ void CatalogueServerTest::developmentCatalogueDownloadsThroughTheClient()
     TemporaryWorkingDirectory workingDirectory;
     QVERIFY(workingDirectory.isValid());
     QStringList shown;
-    CatalogueClient client(
-        StorageService{}, []() -> QCoro::Task<> { co_return; },
-        [&shown](const QString& message) { shown.append(message); }, [] { return true; },
-        CatalogueAddresses{development.listingUrl(), development.filesUrl()});
+    CatalogueClient client(StorageService{}, CatalogueAddresses{development.listingUrl(), development.filesUrl()});
 
     const QStringList listed = awaitTask(client._getOnlineCatalog());
     QCOMPARE(listed, catalogue.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name));
     for (const QString& fileName : listed)
-        awaitTask(client._downloadAircraft(fileName));
+        shown.append(awaitTask(client._downloadAircraft(fileName)).message);
 
     QCOMPARE(shown.size(), listed.size());
     for (const QString& message : shown)

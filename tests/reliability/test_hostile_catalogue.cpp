@@ -139,9 +139,10 @@ void TestHostileCatalogue::hostileDefinitionIsReportedAndStoresNothing()
     QFETCH(QString, expected);
     server->setJson(filesPath + QStringLiteral("plane.json"), body);
 
-    awaitTask(screen->catalogueClient()._downloadAircraft(QStringLiteral("plane.json")));
+    awaitTask(screen->state()->downloadAircraft(QStringLiteral("plane.json")));
 
     QCOMPARE(shownMessage(), expected);
+    QCOMPARE(messageDuration(), MessageBar::errorDisplayMilliseconds);
     QCOMPARE(loadedNames(), QStringList{QStringLiteral("Alpha")});
     QCOMPARE(awaitTask(StorageService().getAircrafts()).size(), std::size_t{1});
     QVERIFY(app->isVisible());
@@ -170,7 +171,7 @@ void TestHostileCatalogue::aBadTransferIsReported()
     QVERIFY(raw.isListening());
     screen->setCatalogueAddresses({raw.url(QStringLiteral("/listing")), raw.url(QStringLiteral("/files/"))});
 
-    awaitTask(screen->catalogueClient()._downloadAircraft(QStringLiteral("plane.json")));
+    awaitTask(screen->state()->downloadAircraft(QStringLiteral("plane.json")));
     QVERIFY2(shownMessage().startsWith(QStringLiteral("Erreur : ")) && shownMessage().size() > 9,
              qPrintable(shownMessage()));
     QCOMPARE(shownMessage(), QStringLiteral("Erreur : ") + described);

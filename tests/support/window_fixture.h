@@ -15,6 +15,7 @@
 #include "console_capture.h"
 #include "loopback_http_server.h"
 #include "screen/performance_calculator.h"
+#include "widgets/message_bar.h"
 #include "temporary_working_directory.h"
 
 namespace avelko::testing {
@@ -93,6 +94,8 @@ public:
 
     QString messageText() const { return app->findChild<QLabel*>(QStringLiteral("messageText"))->text(); }
     bool isMessageShown() const { return app->findChild<QWidget*>(QStringLiteral("messageBar"))->isVisible(); }
+    /// How long the message shown stays up: an error's time or a confirmation's.
+    int messageDuration() const { return app->findChild<MessageBar*>()->displayDuration(); }
 
     std::optional<TemporaryWorkingDirectory> directory;
     std::unique_ptr<LoopbackHttpServer> server;

@@ -176,11 +176,16 @@ private slots:
         QCOMPARE(text->textFormat(), Qt::PlainText);
         QVERIFY(app.rect().contains(bar->geometry()));
         QVERIFY(bar->geometry().bottom() > app.height() - 40);
+        auto* messageBar = qobject_cast<MessageBar*>(bar);
+        QCOMPARE(messageBar->displayDuration(), MessageBar::displayMilliseconds);
 
-        app.showMessage(QStringLiteral("Erreur : plus de réseau"));
+        // The error's own time, a hundred times shorter, so that the test sees it run out.
+        messageBar->setDisplayTimes(MessageBar::displayMilliseconds / 100, MessageBar::errorDisplayMilliseconds / 100);
+        app.showMessage(QStringLiteral("Erreur : plus de réseau"), MessageKind::error);
         QCOMPARE(app.findChildren<MessageBar*>().size(), qsizetype(1));
         QCOMPARE(text->text(), QStringLiteral("Erreur : plus de réseau"));
-        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), MessageBar::errorDisplayMilliseconds + 10000);
+        QCOMPARE(messageBar->displayDuration(), MessageBar::errorDisplayMilliseconds / 100);
+        QTRY_VERIFY(!bar->isVisible());
     }
 
     void detachedFailuresReachTheConsole_data()

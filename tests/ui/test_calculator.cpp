@@ -21,6 +21,7 @@
 #include "widgets/outlined_field.h"
 #include "screen/performance_calculator.h"
 #include "screen/plane_result_view.h"
+#include "widgets/message_bar.h"
 #include "screen_driver.h"
 #include "storage_service.h"
 #include "stored_aircraft.h"
@@ -291,6 +292,7 @@ private slots:
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("messageText"))->text(),
                  QStringLiteral("Impossible de lire les données locales."));
+        QCOMPARE(qobject_cast<MessageBar*>(bar)->displayDuration(), MessageBar::errorDisplayMilliseconds);
 
         SQLite::Database db(dir.databaseFile().toStdString(), SQLite::OPEN_READONLY);
         QCOMPARE(db.execAndGet("SELECT count(*) FROM aircrafts").getInt(), 2);
@@ -328,11 +330,12 @@ private slots:
         QTRY_VERIFY(!screen->isLoading());
         screen->setCatalogueAddresses({server.url(QStringLiteral("/listing")), server.url(QStringLiteral("/files/"))});
 
-        awaitTask(screen->catalogueClient()._downloadAircraft(QStringLiteral("zulu.json")));
+        awaitTask(screen->state()->downloadAircraft(QStringLiteral("zulu.json")));
         QCOMPARE(screen->aircraftList().size(), size_t(1));
         QCOMPARE(titleOf(*screen), QStringLiteral("Avelko : Zulu"));
         QCOMPARE(screen->massController()->text(), QStringLiteral("590"));
         QCOMPARE(app.findChild<QLabel*>(QStringLiteral("messageText"))->text(), QStringLiteral("Avion Zulu ajouté !"));
+        QCOMPARE(app.findChild<MessageBar*>()->displayDuration(), MessageBar::displayMilliseconds);
     }
 
     void theEmptyScreenOffersTheDownload()

@@ -91,6 +91,7 @@ private slots:
         QCOMPARE(state.text(InputField::mass), QStringLiteral("700"));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().first().toString(), QStringLiteral("Impossible de lire les données locales."));
+        QCOMPARE(messages.first().at(1).value<MessageKind>(), MessageKind::error);
     }
 
     // A stored name that matches no aircraft falls back to the first one, and the store keeps the name.
@@ -184,12 +185,109 @@ private slots:
         QCOMPARE(texts.first().at(0).value<InputField>(), InputField::mass);
     }
 
+    // A stored download is in the list by the time the pilot hears of it; a reload that fails
+    // after the download is said by the load, then by the download.
+    void aDownloadReloadsThenTellsThePilot_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("reloadRefused");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QList<MessageKind>>("kinds");
+        QTest::addColumn<QStringList>("listed");  // when the last message is sent
+
+        const QStringList before{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")};
+        QTest::newRow("stored") << 200 << false << QStringList{QStringLiteral("Avion Delta ajouté !")}
+                                << QList<MessageKind>{MessageKind::information}
+                                << before + QStringList{QStringLiteral("Delta")};
+        QTest::newRow("refused") << 404 << false
+                                 << QStringList{QStringLiteral("Erreur : Exception: Erreur de téléchargement (404)")}
+                                 << QList<MessageKind>{MessageKind::error} << before;
+        QTest::newRow("stored, reload refused")
+            << 200 << true
+            << QStringList{QStringLiteral("Impossible de lire les données locales."),
+                           QStringLiteral("Erreur : read refused")}
+            << QList<MessageKind>{MessageKind::error, MessageKind::error} << before;
+    }
+
+    void aDownloadReloadsThenTellsThePilot()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, reloadRefused);
+        QFETCH(QStringList, messages);
+        QFETCH(QList<MessageKind>, kinds);
+        QFETCH(QStringList, listed);
+        LoopbackHttpServer server;
+        server.setResponse(
+            filesPath + QStringLiteral("delta.json"),
+            LoopbackHttpServer::makeResponse(status, "application/json", definition(QStringLiteral("Delta"), 900)));
+        PerformanceCalculatorState state;
+        awaitTask(state._loadData());
+        state.setCatalogueAddresses({server.url(listingPath), server.url(filesPath)});
+        QStringList told;
+        QList<MessageKind> toldKinds;
+        QStringList listedWhenTold;
+        connect(&state, &PerformanceCalculatorState::message, &state, [&](const QString& text, MessageKind kind) {
+            told << text;
+            toldKinds << kind;
+            listedWhenTold = namesOf(state.aircraftList());
+        });
+        if (reloadRefused) {
+            Database::setStatementHookForTesting([](std::string_view sql) {
+                if (sql.find("SELECT * FROM aircrafts") != std::string_view::npos)
+                    throw std::runtime_error("read refused");
+            });
+        }
+
+        awaitTask(state.downloadAircraft(QStringLiteral("delta.json")));
+        QCOMPARE(told, messages);
+        QCOMPARE(toldKinds, kinds);
+        QCOMPARE(listedWhenTold, listed);
+        Database::setStatementHookForTesting({});
+        QCOMPARE(storedNames().contains(QStringLiteral("Delta")), status == 200);
+    }
+
+    // A download whose state goes while the answer is on its way still stores what came, and
+    // neither reloads nor tells anyone.
+    void nothingIsShownOnceTheStateIsGone_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("stored");
+
+        QTest::newRow("success") << 200 << true;
+        QTest::newRow("failure") << 404 << false;
+    }
+
+    void nothingIsShownOnceTheStateIsGone()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, stored);
+        LoopbackHttpServer server;
+        server.setResponse(
+            filesPath + QStringLiteral("delta.json"),
+            LoopbackHttpServer::makeResponse(status, "application/json", definition(QStringLiteral("Delta"), 900)));
+        server.setHolding(true);
+        auto state = std::make_unique<PerformanceCalculatorState>();
+        state->setCatalogueAddresses({server.url(listingPath), server.url(filesPath)});
+        QSignalSpy messages(state.get(), &PerformanceCalculatorState::message);
+        QSignalSpy loads(state.get(), &PerformanceCalculatorState::loadFinished);
+
+        auto downloading = state->downloadAircraft(QStringLiteral("delta.json"));
+        QTRY_COMPARE(server.requests().size(), 1);
+        state.reset();
+        server.setHolding(false);
+        awaitTask(std::move(downloading));
+
+        QCOMPARE(messages.size(), 0);
+        QCOMPARE(loads.size(), 0);
+        QCOMPARE(storedNames().contains(QStringLiteral("Delta")), stored);
+    }
+
     // Without a listener a message still reaches the console, never the void.
     void messagesWithoutListenerGoToTheConsole()
     {
         PerformanceCalculatorState state;
         QTest::ignoreMessage(QtInfoMsg, "Avion X ajouté !");
-        state.showMessage(QStringLiteral("Avion X ajouté !"));
+        state.showMessage(QStringLiteral("Avion X ajouté !"), MessageKind::information);
     }
 
 private:

@@ -149,6 +149,7 @@ void DownloadDialogTest::aDefinitionWithFindingsIsStoredAndMarked()
     QTRY_VERIFY(row(dialog, QStringLiteral("FOXTROT F3")));
     row(dialog, QStringLiteral("FOXTROT F3")).click();
     QTRY_COMPARE(window.messageText(), QStringLiteral("Avion Foxtrot F3 ajouté (2 anomalies dans ses tables)"));
+    QCOMPARE(window.messageDuration(), MessageBar::displayMilliseconds);
 
     auto* aircraftBox = settings->findChild<QComboBox*>(QStringLiteral("aircraftBox"));
     auto* mark = settings->findChild<QToolButton*>(QStringLiteral("findingsButton"));
@@ -229,6 +230,7 @@ void DownloadDialogTest::readsListsAndDownloadsIntoTheOpenSettings()
     QVERIFY(settings->isVisible());
 
     QTRY_COMPARE(window.messageText(), QStringLiteral("Avion Echo E2 ajouté !"));
+    QCOMPARE(window.messageDuration(), MessageBar::displayMilliseconds);
     auto* aircraftBox = settings->findChild<QComboBox*>(QStringLiteral("aircraftBox"));
     QTRY_COMPARE(itemTexts(aircraftBox),
                  QStringList({QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Echo E2")}));
@@ -289,6 +291,7 @@ void DownloadDialogTest::failedDownloadIsReported()
     QTRY_VERIFY(!dialog);
 
     QTRY_COMPARE(window.messageText(), QStringLiteral("Erreur : Exception: Erreur de téléchargement (404)"));
+    QCOMPARE(window.messageDuration(), MessageBar::errorDisplayMilliseconds);
     QVERIFY(settings->isVisible());
     QCOMPARE(itemTexts(settings->findChild<QComboBox*>(QStringLiteral("aircraftBox"))),
              QStringList({QStringLiteral("Alpha"), QStringLiteral("Bravo")}));

@@ -57,7 +57,7 @@ QCoro::Task<> AvelkoApp::_loadTheme()
     applyTheme(stored == QStringLiteral("dark") ? ThemeMode::dark : ThemeMode::light);
 }
 
-void AvelkoApp::showMessage(const QString& text) { messageBar->showMessage(text); }
+void AvelkoApp::showMessage(const QString& text, MessageKind kind) { messageBar->showMessage(text, kind); }
 
 PerformanceCalculator* AvelkoApp::calculator() const { return screen; }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include "message_kind.h"
 #include "storage_service.h"
 #include "widgets/theme.h"
 
@@ -32,7 +33,7 @@ public:
     QCoro::Task<> _loadTheme();
 
     /// @brief Shows a transient message at the bottom of the window.
-    void showMessage(const QString& text);
+    void showMessage(const QString& text, MessageKind kind);
 
     PerformanceCalculator* calculator() const;
 

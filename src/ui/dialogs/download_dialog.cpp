@@ -352,7 +352,7 @@ void DownloadDialog::pick(const QString& fileName)
     const QPointer<PerformanceCalculatorState> target = state;
     accept();
     if (target)
-        runDetached(target->catalogueClient()._downloadAircraft(fileName));
+        runDetached(target->downloadAircraft(fileName));
 }
 
 }  // namespace avelko

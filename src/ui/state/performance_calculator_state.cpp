@@ -12,19 +12,6 @@
 
 namespace avelko {
 
-namespace {
-
-/// The reload as the catalogue client runs it: nothing once the state is gone.
-QCoro::Task<> reloadIfPresent(QPointer<PerformanceCalculatorState> state)
-{
-    if (state) {
-        auto reloading = state->_loadData();
-        co_await reloading;
-    }
-}
-
-}  // namespace
-
 PerformanceCalculatorState::PerformanceCalculatorState(QObject* parent) : QObject(parent)
 {
     // What the fields hold before the pilot types anything.
@@ -181,10 +168,10 @@ void PerformanceCalculatorState::resetMassToDefault()
     emit resultChanged();
 }
 
-void PerformanceCalculatorState::showMessage(const QString& text)
+void PerformanceCalculatorState::showMessage(const QString& text, MessageKind kind)
 {
     if (isSignalConnected(QMetaMethod::fromSignal(&PerformanceCalculatorState::message)))
-        emit message(text);
+        emit message(text, kind);
     else
         qInfo("%s", qUtf8Printable(text));
 }
@@ -218,7 +205,7 @@ QCoro::Task<> PerformanceCalculatorState::_loadData()
             const bool first = std::exchange(firstLoadPending, false);
             emit changed();
             emit loadFinished(first);
-            showMessage(QStringLiteral("Impossible de lire les données locales."));
+            showMessage(QStringLiteral("Impossible de lire les données locales."), MessageKind::error);
         }
         throw;
     }
@@ -302,17 +289,8 @@ QCoro::Task<> PerformanceCalculatorState::deleteAircraft(QString name)
 CatalogueClient& PerformanceCalculatorState::catalogueClient()
 {
     // Made on first use: its network access is not needed to start the application.
-    if (!catalogue) {
-        QPointer<PerformanceCalculatorState> self(this);
-        catalogue = std::make_unique<CatalogueClient>(
-            storageService,
-            [self] { return reloadIfPresent(self); },
-            [self](const QString& text) {
-                if (self)
-                    self->showMessage(text);
-            },
-            [self] { return !self.isNull(); }, catalogueAddresses);
-    }
+    if (!catalogue)
+        catalogue = std::make_unique<CatalogueClient>(storageService, catalogueAddresses);
     return *catalogue;
 }
 
@@ -320,6 +298,29 @@ void PerformanceCalculatorState::setCatalogueAddresses(const CatalogueAddresses&
 {
     catalogueAddresses = addresses;
     catalogue.reset();
+}
+
+QCoro::Task<> PerformanceCalculatorState::downloadAircraft(QString fileName)
+{
+    QPointer<PerformanceCalculatorState> self(this);
+    CatalogueClient& client = catalogueClient();
+    auto downloading = client._downloadAircraft(fileName);
+    DownloadOutcome outcome = co_await downloading;
+    if (!self)
+        co_return;
+    if (outcome.stored) {
+        try {
+            auto reloading = _loadData();
+            co_await reloading;
+        } catch (...) {
+            // The load has said so already; the download is reported as failed all the same.
+            outcome.message = failureMessage(std::current_exception());
+            outcome.kind = MessageKind::error;
+        }
+        if (!self)
+            co_return;
+    }
+    showMessage(outcome.message, outcome.kind);
 }
 
 }  // namespace avelko

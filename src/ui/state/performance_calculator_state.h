@@ -106,13 +106,16 @@ public:
     /// @brief Deletes the aircraft from the store, then reloads.
     QCoro::Task<> deleteAircraft(QString name);
 
-    /// @brief The catalogue operations, which reload this state after a download.
+    /// @brief The catalogue operations over this state's store.
     CatalogueClient& catalogueClient();
     /// @brief Points the catalogue operations elsewhere (development and tests).
     void setCatalogueAddresses(const CatalogueAddresses& addresses);
+    /// @brief Downloads a definition into the store, reloads once it is stored, then tells the
+    /// pilot the outcome. A state gone meanwhile is left alone; what was stored stays stored.
+    QCoro::Task<> downloadAircraft(QString fileName);
 
     /// @brief Hands a message to whoever shows them; to the console when nobody does.
-    void showMessage(const QString& text);
+    void showMessage(const QString& text, MessageKind kind);
 
 signals:
     /// @brief What the screen shows besides the figures changed: loading, the aircraft in use,
@@ -127,7 +130,7 @@ signals:
     /// @brief A load ended, applied or not; first is true for the first one.
     void loadFinished(bool first);
     /// @brief A message for the pilot.
-    void message(const QString& text);
+    void message(const QString& text, avelko::MessageKind kind);
 
 private:
     static constexpr std::size_t index(InputField field) { return static_cast<std::size_t>(field); }

@@ -36,19 +36,20 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent)
 
 QString MessageBar::text() const { return label->text(); }
 
-void MessageBar::showMessage(const QString& text)
+void MessageBar::showMessage(const QString& text, MessageKind kind)
 {
     label->setText(text);
     place();
     raise();
     show();
-    hideTimer.start(isError(text) ? errorDisplayMilliseconds : displayMilliseconds);
+    // Confirmations are short and expected; a failure needs time to be read and understood.
+    hideTimer.start(kind == MessageKind::error ? errorTime : informationTime);
 }
 
-bool MessageBar::isError(const QString& text)
+void MessageBar::setDisplayTimes(int milliseconds, int errorMilliseconds)
 {
-    // Confirmations are short and expected; a failure needs time to be read and understood.
-    return text.startsWith(QStringLiteral("Erreur")) || text.startsWith(QStringLiteral("Impossible"));
+    informationTime = milliseconds;
+    errorTime = errorMilliseconds;
 }
 
 void MessageBar::mousePressEvent(QMouseEvent* event)

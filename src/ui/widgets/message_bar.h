@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "message_kind.h"
+
 class QLabel;
 
 namespace avelko {
@@ -16,15 +18,15 @@ class MessageBar : public QWidget {
 public:
     explicit MessageBar(QWidget* parent);
 
-    void showMessage(const QString& text);
+    void showMessage(const QString& text, avelko::MessageKind kind);
     QString text() const;
     /// @brief How long the message now shown stays up, in milliseconds.
     int displayDuration() const { return hideTimer.interval(); }
 
     static constexpr int displayMilliseconds = 4000;
     static constexpr int errorDisplayMilliseconds = 10000;
-    /// @brief Whether a message reports a failure: errors begin with "Erreur" or "Impossible".
-    static bool isError(const QString& text);
+    /// @brief Replaces both display times for the messages shown from now on (tests).
+    void setDisplayTimes(int milliseconds, int errorMilliseconds);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +41,8 @@ private:
 
     QLabel* label;
     QTimer hideTimer;
+    int informationTime = displayMilliseconds;
+    int errorTime = errorDisplayMilliseconds;
 };
 
 }  // namespace avelko

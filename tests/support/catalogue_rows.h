@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include "checked_model.h"
+
 namespace avelko::testing {
 
 /// One row of the catalogue list ("catalogueList"), read through the list's model.
@@ -64,10 +66,14 @@ private:
     int row = -1;
 };
 
-/// The catalogue list of a download dialog, or null while it shows none.
+/// The catalogue list of a download dialog, or null while it shows none. Its model is checked
+/// against the rules of item models from the first look on.
 inline QAbstractItemView* catalogueList(const QObject* dialog)
 {
-    return dialog->findChild<QAbstractItemView*>(QStringLiteral("catalogueList"));
+    auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("catalogueList"));
+    if (view)
+        checkModel(view->model());
+    return view;
 }
 
 /// Every row of the dialog's catalogue list, first to last; none while it shows no list.

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QTabBar>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -280,8 +281,15 @@ private slots:
     void nothingOpensWithoutFigures()
     {
         type("windField", QString());
+        QShortcut* detail = nullptr;
+        for (QShortcut* shortcut : window.screen->findChildren<QShortcut*>())
+            if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_D))
+                detail = shortcut;
+        QVERIFY(detail);
+        QSignalSpy pressed(detail, &QShortcut::activated);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
-        QTest::qWait(50);
+        // The screen has handled the keys, and a dialog it opens is shown at once.
+        QTRY_COMPARE(pressed.size(), 1);
         QVERIFY(window.shownDialogs().isEmpty());
     }
 

@@ -6,7 +6,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "aircraft_list_model.h"
 #include "await_task.h"
+#include "checked_model.h"
 #include "database.h"
 #include "state/performance_calculator_state.h"
 #include "stored_aircraft.h"
@@ -64,6 +66,8 @@ private slots:
     {
         awaitTask(StorageService().setSelectedAircraft(QStringLiteral("Bravo")));
         PerformanceCalculatorState state;
+        AircraftListModel listed(&state);
+        checkModel(&listed);
         QSignalSpy messages(&state, &PerformanceCalculatorState::message);
         awaitTask(state._loadData());
         QCOMPARE(namesOf(state.aircraftList()), (QStringList{"Alpha", "Bravo", "Charlie"}));
@@ -143,6 +147,8 @@ private slots:
     {
         awaitTask(StorageService().setSelectedAircraft(QStringLiteral("Alpha")));
         PerformanceCalculatorState state;
+        AircraftListModel listed(&state);
+        checkModel(&listed);
         awaitTask(state._loadData());
         QSignalSpy listChanges(&state, &PerformanceCalculatorState::aircraftListChanged);
         awaitTask(state.deleteAircraft(QStringLiteral("Alpha")));
@@ -221,6 +227,8 @@ private slots:
             filesPath + QStringLiteral("delta.json"),
             LoopbackHttpServer::makeResponse(status, "application/json", definition(QStringLiteral("Delta"), 900)));
         PerformanceCalculatorState state;
+        AircraftListModel rows(&state);
+        checkModel(&rows);
         awaitTask(state._loadData());
         state.setCatalogueAddresses({server.url(listingPath), server.url(filesPath)});
         QStringList told;
@@ -244,6 +252,33 @@ private slots:
         QCOMPARE(listedWhenTold, listed);
         Database::setStatementHookForTesting({});
         QCOMPARE(storedNames().contains(QStringLiteral("Delta")), status == 200);
+    }
+
+    // A definition downloaded again under its name, its tables corrected: the rows stay as they
+    // are, and its mark of anomalies goes.
+    void aCorrectedDownloadKeepsTheRowsAndDropsTheMark()
+    {
+        const Json table = fixtures::pointTable(200, 400, "600");
+        storeAircraft(fixtures::DefinitionBuilder("Delta").with("defaultMass", 700).coeffTables(table, table));
+        LoopbackHttpServer server;
+        server.setJson(filesPath + QStringLiteral("delta.json"), definition(QStringLiteral("Delta"), 700));
+        PerformanceCalculatorState state;
+        AircraftListModel listed(&state);
+        checkModel(&listed);
+        awaitTask(state._loadData());
+        const int delta = listed.rowOf(QStringLiteral("Delta"));
+        QCOMPARE(listed.findingCount(delta), std::size_t(2));
+        QVERIFY(!listed.index(delta).data(Qt::DecorationRole).isNull());
+        state.setCatalogueAddresses({server.url(listingPath), server.url(filesPath)});
+        QSignalSpy resets(&listed, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&listed, &QAbstractItemModel::dataChanged);
+
+        awaitTask(state.downloadAircraft(QStringLiteral("delta.json")));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(listed.rowOf(QStringLiteral("Delta")), delta);
+        QCOMPARE(listed.findingCount(delta), std::size_t(0));
+        QVERIFY(listed.index(delta).data(Qt::DecorationRole).isNull());
     }
 
     // A download whose state goes while the answer is on its way still stores what came, and

@@ -7,6 +7,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "checked_model.h"
 #include "dialogs/settings_dialog.h"
 #include "test_dialogs_fixture.h"
 #include "widgets/theme.h"
@@ -51,7 +52,11 @@ private:
 SettingsDialog* SettingsDialogTest::openSettings()
 {
     window.screen->_showSettingsDialog();
-    return window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
+    auto* dialog = window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
+    // Its list of stored aircraft is checked as a model while the tests choose, delete and reload.
+    if (dialog)
+        checkModel(dialog->findChild<QComboBox*>(QStringLiteral("aircraftBox"))->model());
+    return dialog;
 }
 
 SettingsDialog* SettingsDialogTest::startWithThreeAircraft()
@@ -90,6 +95,7 @@ void SettingsDialogTest::showsTheStateOfTheScreen()
     window.screen->_showSettingsDialog();  // returns at once, the dialog open over the screen
     auto* dialog = window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
     QVERIFY(dialog);
+    checkModel(dialog->findChild<QComboBox*>(QStringLiteral("aircraftBox"))->model());
     QVERIFY(dialog->isModal());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Paramètres"));
     QCOMPARE(WindowFixture::shownTitle(dialog), QStringLiteral("Paramètres"));

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "catalogue_rows.h"
+#include "checked_model.h"
 #include "screen/plane_result_view.h"
 #include "dialogs/settings_dialog.h"
 #include "test_dialogs_fixture.h"
@@ -117,6 +118,8 @@ void DownloadDialogTest::init()
     window.screen->_showSettingsDialog();
     settings = window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
     QVERIFY(settings);
+    // Downloads reload the list of stored aircraft under the open dialog: checked as a model.
+    checkModel(settings->findChild<QComboBox*>(QStringLiteral("aircraftBox"))->model());
 }
 
 QDialog* DownloadDialogTest::openDownload()

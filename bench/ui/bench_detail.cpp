@@ -71,13 +71,21 @@ void BM_OpenAboutDialog(benchmark::State& state)
 void BM_OpenDetail(benchmark::State& state)
 {
     Window window;
-    const std::shared_ptr<const Aircraft> aircraft = Aircraft::fromJson(benchAircraft());
-    const ResultInputs inputs{QString::fromStdString(aircraft->name), aircraft, 1500.0, 25.0, 880.0, 5.0,
-                              QStringLiteral("Herbe"), QStringLiteral("Mouillée"), QStringLiteral("Expérimenté")};
+    PerformanceCalculatorState calculator;
+    calculator.setSelectedAircraft(Aircraft::fromJson(benchAircraft()));
+    const std::pair<InputField, QString> texts[] = {{InputField::altitude, QStringLiteral("1500")},
+                                                    {InputField::temperature, QStringLiteral("25")},
+                                                    {InputField::mass, QStringLiteral("880")},
+                                                    {InputField::wind, QStringLiteral("5")}};
+    for (const auto& [id, text] : texts)
+        calculator.setText(id, text);
+    calculator.setRunwaySurface(RunwaySurface::grass);
+    calculator.setRunwayCondition(RunwayCondition::wet);
+    const CalculationResult result = calculator.result();
     const bool onChart = state.range(0) == 1;
     Stopwatch watch;
     timeOpenings(state, watch, [&] {
-        auto* dialog = new CalculationDetailDialog(&window.widget, inputs, ResultSection::takeoff, 1.0);
+        auto* dialog = new CalculationDetailDialog(&window.widget, result, ResultSection::takeoff, 1.0);
         if (onChart)
             dialog->showPage(CalculationDetailDialog::Page::chart);
         return dialog;

@@ -6,7 +6,9 @@
 //      what changed);
 //   /1 "full":    the same, then the whole window is repainted.
 // Every benchmark reports the median of its keystrokes (median_us); the others also report that
-// median as a multiple of the floor of the same mode (x_floor). The floor must run first.
+// median as a multiple of the floor of the same mode (x_floor). The floor must run first. The
+// keystrokes in the application also report how many times the figures were computed for each
+// (chains_per_key).
 
 #include <algorithm>
 #include <array>
@@ -82,7 +84,7 @@ std::unique_ptr<AvelkoApp> startApp()
     app->resize(windowWidth, windowHeight);
     show(*app);
     const QDeadlineTimer deadline(10000);
-    while (app->calculator()->isLoading() && !deadline.hasExpired())
+    while (app->calculator()->state()->isLoading() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return app;
 }
@@ -115,25 +117,30 @@ void BM_FloorLabelWindow(benchmark::State& state)
     report(state, watch, true);
 }
 
-// The result view alone, in a window of its own: computation, update and paint.
-void BM_ResultViewRefresh(benchmark::State& state)
+// The result view alone, in a window of its own: update and paint of results a state computed
+// beforehand, outside the timing.
+void BM_ResultViewDrawOnly(benchmark::State& state)
 {
     const auto mode = static_cast<Mode>(state.range(0));
-    const std::shared_ptr<const Aircraft> aircraft = Aircraft::fromJson(benchAircraft());
+    PerformanceCalculatorState calculator;
+    calculator.setSelectedAircraft(Aircraft::fromJson(benchAircraft()));
+    calculator.setText(InputField::mass, QStringLiteral("900"));
+    std::array<CalculationResult, 2> results;  // at 1500 ft, then at 150 ft
+    for (int i = 0; i < 2; ++i) {
+        calculator.setText(InputField::altitude, i ? QStringLiteral("150") : QStringLiteral("1500"));
+        results[i] = calculator.result();
+    }
     PlaneResultView view;
     view.resize(windowWidth, windowHeight);
     show(view);
-    ResultInputs inputs{QString::fromStdString(aircraft->name), aircraft, 150.0, 15.0, 900.0, 0.0,
-                        QStringLiteral("Dur"), QStringLiteral("Sèche"), QStringLiteral("Expérimenté")};
-    view.setInputs(inputs);
+    view.setResult(results[1]);
     showChanges(view, full);
 
     Stopwatch watch;
     int keystroke = 0;
     for (auto _ : state) {
         watch.start();
-        inputs.altitude = keystroke % 2 ? 150.0 : 1500.0;
-        view.setInputs(inputs);
+        view.setResult(results[keystroke % 2]);
         showChanges(view, mode);
         watch.stop();
         ++keystroke;
@@ -152,7 +159,7 @@ void altitudeKeystrokes(benchmark::State& state, const QString& runwayLength)
     const auto app = startApp();
     auto* altitude = app->findChild<QLineEdit*>(QStringLiteral("altitudeField"));
     auto* runway = app->findChild<QLineEdit*>(QStringLiteral("runwayField"));
-    if (app->calculator()->isLoading() || !altitude || !runway || !app->findChild<PlaneResultView*>()) {
+    if (app->calculator()->state()->isLoading() || !altitude || !runway || !app->findChild<PlaneResultView*>()) {
         state.SkipWithError("the calculator screen did not load");
         return;
     }
@@ -162,6 +169,7 @@ void altitudeKeystrokes(benchmark::State& state, const QString& runwayLength)
     altitude->end(false);
     showChanges(*app, full);
 
+    const unsigned long long chainsBefore = correctionChainRuns();
     Stopwatch watch;
     int keystroke = 0;
     for (auto _ : state) {
@@ -176,6 +184,9 @@ void altitudeKeystrokes(benchmark::State& state, const QString& runwayLength)
         ++keystroke;
     }
     report(state, watch, false);
+    // How many times the figures are computed per keystroke: once, whatever the runway.
+    if (keystroke > 0)
+        state.counters["chains_per_key"] = double(correctionChainRuns() - chainsBefore) / keystroke;
 }
 
 void BM_AltitudeKeystroke(benchmark::State& state) { altitudeKeystrokes(state, QString()); }
@@ -205,7 +216,7 @@ void BM_WindowRepaintOnly(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_FloorLabelWindow)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
-BENCHMARK(BM_ResultViewRefresh)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
+BENCHMARK(BM_ResultViewDrawOnly)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
 BENCHMARK(BM_AltitudeKeystroke)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
 BENCHMARK(BM_AltitudeKeystrokeWithRunway)->Unit(benchmark::kMicrosecond)->Arg(changed)->Arg(full);
 BENCHMARK(BM_WindowRepaintOnly)->Unit(benchmark::kMicrosecond)->Arg(full);

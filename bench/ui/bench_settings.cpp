@@ -83,7 +83,7 @@ std::unique_ptr<AvelkoApp> startApp()
     if (!QTest::qWaitForWindowExposed(app.get()))
         qFatal("the window was never exposed");
     const QDeadlineTimer deadline(300'000);
-    while (app->calculator()->isLoading() && !deadline.hasExpired())
+    while (app->calculator()->state()->isLoading() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return app;
 }
@@ -119,7 +119,7 @@ void BM_OpenSettings(benchmark::State& state)
     testing::TemporaryWorkingDirectory directory;
     storeCopies(definition(false), stored);
     const auto app = startApp();
-    if (app->calculator()->aircraftList().size() != std::size_t(stored)) {
+    if (app->calculator()->state()->aircraftList().size() != std::size_t(stored)) {
         state.SkipWithError("the definitions were not loaded");
         return;
     }

@@ -113,9 +113,9 @@ private slots:
         app.resize(450, 800);
         app.show();
         PerformanceCalculator* screen = app.calculator();
-        QTRY_VERIFY(!screen->isLoading());
-        QVERIFY(screen->altitudeController()->isVisible());
-        QVERIFY(screen->aircraftList().empty());
+        QTRY_VERIFY(!screen->state()->isLoading());
+        QVERIFY(screen->findChild<QLineEdit*>(QStringLiteral("altitudeField"))->isVisible());
+        QVERIFY(screen->state()->aircraftList().empty());
         QTRY_COMPARE(messageOf(app), QStringLiteral("Impossible de lire les données locales."));
         // The theme read may still be on its way: the worker answers in issue order, so once a
         // later call is back, the theme read's failure has reached the console.
@@ -150,8 +150,8 @@ private slots:
         app.resize(450, 800);
         app.show();
         PerformanceCalculator* screen = app.calculator();
-        QTRY_VERIFY(!screen->isLoading());
-        QCOMPARE(screen->aircraftList().size(), std::size_t{1});
+        QTRY_VERIFY(!screen->state()->isLoading());
+        QCOMPARE(screen->state()->aircraftList().size(), std::size_t{1});
 
         const QString path = dir.filePath(databaseFile);
         const QByteArray garbage(8192, '\x5a');
@@ -164,14 +164,14 @@ private slots:
         }
 
         try {
-            awaitTask(screen->_loadData());
+            awaitTask(screen->state()->_loadData());
             QFAIL("the garbage was read");
         } catch (const std::exception&) {
         }
         // What the screen had loaded stays, and the pilot is told.
         QTRY_COMPARE(messageOf(app), QStringLiteral("Impossible de lire les données locales."));
-        QCOMPARE(screen->aircraftList().size(), std::size_t{1});
-        QVERIFY(screen->altitudeController()->isVisible());
+        QCOMPARE(screen->state()->aircraftList().size(), std::size_t{1});
+        QVERIFY(screen->findChild<QLineEdit*>(QStringLiteral("altitudeField"))->isVisible());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage);

@@ -92,7 +92,7 @@ private slots:
 
 private:
     QString shownMessage() const { return messageText(); }
-    QStringList loadedNames() const { return testing::namesOf(screen->aircraftList()); }
+    QStringList loadedNames() const { return testing::namesOf(screen->state()->aircraftList()); }
 };
 
 void TestHostileCatalogue::init()
@@ -102,7 +102,7 @@ void TestHostileCatalogue::init()
     testing::storeAircraft(parseJsonDocument(definition("Alpha").toStdString()));
     launch();
     QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-    QTRY_VERIFY(!screen->isLoading());
+    QTRY_VERIFY(!screen->state()->isLoading());
     consoleLines.clear();
 }
 
@@ -169,7 +169,7 @@ void TestHostileCatalogue::aBadTransferIsReported()
     QFETCH(QString, described);
     RawHttpServer raw(response);
     QVERIFY(raw.isListening());
-    screen->setCatalogueAddresses({raw.url(QStringLiteral("/listing")), raw.url(QStringLiteral("/files/"))});
+    screen->state()->setCatalogueAddresses({raw.url(QStringLiteral("/listing")), raw.url(QStringLiteral("/files/"))});
 
     awaitTask(screen->state()->downloadAircraft(QStringLiteral("plane.json")));
     QVERIFY2(shownMessage().startsWith(QStringLiteral("Erreur : ")) && shownMessage().size() > 9,
@@ -177,7 +177,7 @@ void TestHostileCatalogue::aBadTransferIsReported()
     QCOMPARE(shownMessage(), QStringLiteral("Erreur : ") + described);
     QCOMPARE(loadedNames(), QStringList{QStringLiteral("Alpha")});
 
-    QCOMPARE(awaitTask(screen->catalogueClient()._getOnlineCatalog()), QStringList{});
+    QCOMPARE(awaitTask(screen->state()->catalogueClient()._getOnlineCatalog()), QStringList{});
     QCOMPARE(consoleLines.size(), 1);
     QVERIFY2(consoleLines.first().startsWith(consolePrefix), qPrintable(consoleLines.first()));
     QCOMPARE(consoleLines.first(), consolePrefix + described);
@@ -206,7 +206,7 @@ void TestHostileCatalogue::hostileListingGivesTheEmptyList()
     QFETCH(QString, described);
     server->setJson(listingPath, body);
 
-    QCOMPARE(awaitTask(screen->catalogueClient()._getOnlineCatalog()), QStringList{});
+    QCOMPARE(awaitTask(screen->state()->catalogueClient()._getOnlineCatalog()), QStringList{});
     QCOMPARE(consoleLines, QStringList{consolePrefix + described});
 }
 
@@ -233,8 +233,7 @@ void TestHostileCatalogue::aListingOfTenThousandFilesCanBeUsed()
     server->setJson(listingPath, listing);
     server->setJson(filesPath + QStringLiteral("plane_%1.json").arg(count - 1), definition("Last"));
 
-    screen->_showDownloadDialog();
-    auto* dialog = app->findChild<QDialog*>(QStringLiteral("downloadDialog"));
+    QDialog* dialog = openDownloadDialog();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->findChild<QWidget*>(QStringLiteral("catalogueList")));
     const QList<CatalogueRow> rows = catalogueRows(dialog);

@@ -5,8 +5,12 @@
 #include <memory>
 #include <optional>
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 #include "app/avelko_app.h"
@@ -38,14 +42,15 @@ public:
         app->resize(450, 800);
         app->show();
         screen = app->calculator();
-        screen->setCatalogueAddresses({server->url(listingPath), server->url(filesPath)});
+        screen->state()->setCatalogueAddresses({server->url(listingPath), server->url(filesPath)});
     }
 
     /// Starts the root over the store and waits for the screen's first load.
     bool start()
     {
         launch();
-        return QTest::qWaitForWindowExposed(app.get()) && QTest::qWaitFor([this] { return !screen->isLoading(); });
+        return QTest::qWaitForWindowExposed(app.get())
+               && QTest::qWaitFor([this] { return !screen->state()->isLoading(); });
     }
 
     void finish()
@@ -66,6 +71,55 @@ public:
             return found && found->isVisible();
         });
         return shown ? found : nullptr;
+    }
+
+    /// The main menu, opened with a click on its button; null when it never shows.
+    QMenu* openMenu() const
+    {
+        auto* button = app->findChild<QAbstractButton*>(QStringLiteral("menuButton"));
+        if (!button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QMenu* menu = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            menu = screen->findChild<QMenu*>(QStringLiteral("mainMenu"));
+            return menu && menu->isVisible();
+        });
+        return shown ? menu : nullptr;
+    }
+
+    /// Clicks the entry of the main menu with that label; false when there is none or the menu stays.
+    bool chooseMenuEntry(const QString& label) const
+    {
+        const QPointer<QMenu> menu = openMenu();
+        if (!menu)
+            return false;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == label) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                // Gone, not only hidden: a menu left behind would stand for one the test opened.
+                return QTest::qWaitFor([&] { return !menu; });
+            }
+        }
+        return false;
+    }
+
+    /// The dialog of that name, opened from the main menu entry of that label as a user does.
+    template <typename T = QDialog>
+    T* openFromMenu(const QString& label, const QString& objectName) const
+    {
+        return chooseMenuEntry(label) ? shownDialog<T>(objectName) : nullptr;
+    }
+
+    /// The download dialog, opened from the settings as a user does.
+    QDialog* openDownloadDialog() const
+    {
+        QDialog* settings = openFromMenu(QStringLiteral("Paramètres"), QStringLiteral("settingsDialog"));
+        auto* download = settings ? settings->findChild<QPushButton*>(QStringLiteral("downloadButton")) : nullptr;
+        if (!download)
+            return nullptr;
+        QTest::mouseClick(download, Qt::LeftButton);
+        return shownDialog(QStringLiteral("downloadDialog"));
     }
 
     /// Every dialog shown over the screen.

@@ -27,9 +27,16 @@ inline std::unique_ptr<PerformanceCalculator> startScreen(ScreenWindow wanted = 
     } else if (!QTest::qWaitForWindowExposed(screen.get())) {
         qWarning("the screen was never exposed");
     }
-    if (!QTest::qWaitFor([&] { return !screen->isLoading(); }))
+    if (!QTest::qWaitFor([&] { return !screen->state()->isLoading(); }))
         qWarning("the screen never finished loading");
     return screen;
+}
+
+/// The screen's field for that input (its object name is the input's name and "Field").
+inline QLineEdit* field(const PerformanceCalculator& screen, InputField id)
+{
+    static const char* const names[] = {"altitudeField", "temperatureField", "massField", "windField", "runwayField"};
+    return screen.findChild<QLineEdit*>(QLatin1String(names[static_cast<int>(id)]));
 }
 
 /// Gives the field focus, empties it as a user would (select everything, erase), and types keys.

@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(app.themeMode(), expected);
         QCOMPARE(currentThemeMode(), expected);
         QCOMPARE(windowColor(), themeColors(expected).background);
-        QTRY_VERIFY(!app.calculator()->isLoading());
+        QTRY_VERIFY(!app.calculator()->state()->isLoading());
     }
 
     void changingTheThemeAppliesAtOnceAndIsStored()
@@ -113,7 +113,7 @@ private slots:
         {
             AvelkoApp app;
             app.show();
-            QTRY_VERIFY(!app.calculator()->isLoading());
+            QTRY_VERIFY(!app.calculator()->state()->isLoading());
             auto* dialog = new QDialog(app.calculator());
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->open();
@@ -134,7 +134,7 @@ private slots:
             app.setThemeMode(ThemeMode::light);
             QCOMPARE(windowColor(), themeColors(ThemeMode::light).background);
             QCOMPARE(awaitTask(StorageService().getThemeMode()), QStringLiteral("light"));
-            QTRY_VERIFY(!app.calculator()->isLoading());
+            QTRY_VERIFY(!app.calculator()->state()->isLoading());
         }
     }
 
@@ -145,7 +145,7 @@ private slots:
         PerformanceCalculator* screen = app.calculator();
         QCOMPARE(AvelkoApp::of(&app), &app);
         QCOMPARE(AvelkoApp::of(screen), &app);
-        QCOMPARE(AvelkoApp::of(screen->massController()), &app);
+        QCOMPARE(AvelkoApp::of(screen->findChild<QLineEdit*>(QStringLiteral("massField"))), &app);
         QDialog dialog(screen);
         QCOMPARE(AvelkoApp::of(&dialog), &app);
         QDialog stacked(&dialog);
@@ -155,7 +155,7 @@ private slots:
         QWidget stranger;
         QCOMPARE(AvelkoApp::of(&stranger), nullptr);
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Avelko Décollage & Atterrissage"));
-        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY(!screen->state()->isLoading());
         awaitTask(StorageService().getThemeMode());
     }
 
@@ -169,7 +169,7 @@ private slots:
         auto* bar = app.findChild<QWidget*>(QStringLiteral("messageBar"));
         QVERIFY(bar && !bar->isVisible());
 
-        app.calculator()->showMessage(QStringLiteral("Avion <b>X</b> ajouté !"));
+        app.calculator()->state()->showMessage(QStringLiteral("Avion <b>X</b> ajouté !"));
         QVERIFY(bar->isVisible());
         auto* text = bar->findChild<QLabel*>(QStringLiteral("messageText"));
         QCOMPARE(text->text(), QStringLiteral("Avion <b>X</b> ajouté !"));
@@ -306,7 +306,7 @@ private slots:
         auto* root = new AvelkoApp(&window);
         QCOMPARE(window.windowTitle(), QStringLiteral("Avelko"));
         QCOMPARE(window.windowHandle()->title(), QStringLiteral("Avelko"));
-        QTRY_VERIFY(!root->calculator()->isLoading());
+        QTRY_VERIFY(!root->calculator()->state()->isLoading());
     }
 
     void platformServicesNameTheApplication()

@@ -192,20 +192,14 @@ private slots:
         QFETCH(double, below);
         QFETCH(double, above);
         QFETCH(bool, everywhere);
-        ResultInputs inputs{QStringLiteral("Robin Essai"),
-                            std::shared_ptr<const Aircraft>(Aircraft::fromJson(referenceAircraft("Robin Essai"))),
-                            altitude,
-                            15.0,
-                            mass,
-                            0.0,
-                            QStringLiteral("Dur"),
-                            QStringLiteral("Sèche"),
-                            QStringLiteral("Expérimenté")};
-        const std::vector<TemperaturePoint> points = sweepTemperature(inputs, -20, 45, 0.5);
+        const std::unique_ptr<Aircraft> aircraft = Aircraft::fromJson(referenceAircraft("Robin Essai"));
+        const PerformanceCase inputs{
+            altitude, 15.0, mass, 0.0, RunwaySurface::hard, RunwayCondition::dry, PilotLevel::experienced};
+        const std::vector<TemperaturePoint> points = sweepTemperature(*aircraft, inputs, -20, 45, 0.5);
         QCOMPARE(points.size(), 131u);
         QCOMPARE(points.front().temperature, -20.0);
         QCOMPARE(points.back().temperature, 45.0);
-        const ExtrapolationEdges edges = extrapolationEdges(inputs, points, false);
+        const ExtrapolationEdges edges = extrapolationEdges(*aircraft, inputs, points, false);
         QCOMPARE(edges.everywhere, everywhere);
         QCOMPARE(edges.below.has_value(), !qIsNaN(below));
         QCOMPARE(edges.above.has_value(), !qIsNaN(above));
@@ -241,16 +235,11 @@ private slots:
         Json definition = referenceAircraft("Robin Essai");
         definition["landing"]["0"]["0"]["900"] = Json{{"roll", 150}, {"distance", landingAtZero}};
         definition["landing"]["0"]["10"]["900"] = Json{{"roll", 50}, {"distance", landingAtTen}};
-        const ResultInputs inputs{QStringLiteral("Robin Essai"),
-                                  std::shared_ptr<const Aircraft>(Aircraft::fromJson(definition)),
-                                  0.0,
-                                  15.0,
-                                  900.0,
-                                  0.0,
-                                  QStringLiteral("Dur"),
-                                  QStringLiteral("Sèche"),
-                                  QStringLiteral("Expérimenté")};
-        auto* dialog = new CalculationDetailDialog(window.screen, inputs, ResultSection::takeoff, 1.0);
+        // The case as the state holds it: 0 ft, 15 °C, no wind, dry hard runway, experienced pilot.
+        PerformanceCalculatorState state;
+        state.setSelectedAircraft(Aircraft::fromJson(definition));
+        state.setText(InputField::mass, QStringLiteral("900"));
+        auto* dialog = new CalculationDetailDialog(window.screen, state.result(), ResultSection::takeoff, 1.0);
         dialog->show();
         dialog->showPage(Page::chart);
         QTRY_VERIFY(dialog->chartView() && dialog->chartView()->isVisible());
@@ -291,6 +280,10 @@ private slots:
         // The screen has handled the keys, and a dialog it opens is shown at once.
         QTRY_COMPARE(pressed.size(), 1);
         QVERIFY(window.shownDialogs().isEmpty());
+        // The same keys open it once there are figures again: they did reach the screen.
+        type("windField", QStringLiteral("5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(window.shownDialog(QStringLiteral("calculationDetailDialog")));
     }
 
 private:

@@ -32,6 +32,7 @@
 using namespace avelko;
 using avelko::testing::awaitTask;
 using avelko::testing::catalogueRows;
+using avelko::testing::field;
 using avelko::testing::startScreen;
 using avelko::testing::storeAircraft;
 using avelko::testing::TemporaryWorkingDirectory;
@@ -72,18 +73,18 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         // Until the first load is applied, only the spinner shows.
-        QVERIFY(screen.isLoading());
+        QVERIFY(screen.state()->isLoading());
         QVERIFY(screen.findChild<QWidget*>(QStringLiteral("loadingIndicator"))->isVisible());
         QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("titleBar"))->isVisible());
         QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("altitudeField"))->isVisible());
 
-        QTRY_VERIFY(!screen.isLoading());
+        QTRY_VERIFY(!screen.state()->isLoading());
         QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("loadingIndicator"))->isVisible());
         QCOMPARE(titleOf(screen), QStringLiteral("Calcul des Performances"));
-        QCOMPARE(screen.altitudeController()->text(), QStringLiteral("0"));
-        QCOMPARE(screen.temperatureController()->text(), QStringLiteral("15"));
-        QCOMPARE(screen.massController()->text(), QString());
-        QCOMPARE(screen.windController()->text(), QStringLiteral("0"));
+        QCOMPARE(field(screen, InputField::altitude)->text(), QStringLiteral("0"));
+        QCOMPARE(field(screen, InputField::temperature)->text(), QStringLiteral("15"));
+        QCOMPARE(field(screen, InputField::mass)->text(), QString());
+        QCOMPARE(field(screen, InputField::wind)->text(), QStringLiteral("0"));
         QCOMPARE(screen.findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"))->currentText(),
                  QStringLiteral("Dur"));
         QCOMPARE(screen.findChild<QComboBox*>(QStringLiteral("runwayConditionBox"))->currentText(),
@@ -93,9 +94,9 @@ private slots:
         QVERIFY(noAircraft->isVisible());
         QCOMPARE(noAircraft->text(), QStringLiteral("Aucun avion sélectionné. Allez dans les paramètres."));
         QVERIFY(!screen.findChild<PlaneResultView*>()->isVisible());
-        QCOMPARE(screen.pilotLevel(), QStringLiteral("Expérimenté"));
-        QVERIFY(!screen.isLargeText());
-        QVERIFY(screen.massController()->isEnabled());
+        QCOMPARE(choiceText(screen.state()->pilotLevel()), QStringLiteral("Expérimenté"));
+        QVERIFY(!screen.state()->isLargeText());
+        QVERIFY(field(screen, InputField::mass)->isEnabled());
     }
 
     void selectionOnLoad_data()
@@ -124,17 +125,18 @@ private slots:
         awaitTask(StorageService().setPilotLevel(QStringLiteral("Débutant")));
 
         auto screen = startScreen();
-        QCOMPARE(screen->aircraftList().size(), size_t(2));
-        QVERIFY(screen->selectedAircraft());
-        QCOMPARE(QString::fromStdString(screen->selectedAircraft()->name), expectedName);
+        QCOMPARE(screen->state()->aircraftList().size(), size_t(2));
+        QVERIFY(screen->state()->selectedAircraft());
+        QCOMPARE(QString::fromStdString(screen->state()->selectedAircraft()->name), expectedName);
         QCOMPARE(titleOf(*screen), QStringLiteral("Avelko : ") + expectedName);
-        QCOMPARE(screen->massController()->text(), expectedMass);
-        QCOMPARE(screen->pilotLevel(), QStringLiteral("Débutant"));
+        QCOMPARE(field(*screen, InputField::mass)->text(), expectedMass);
+        QCOMPARE(choiceText(screen->state()->pilotLevel()), QStringLiteral("Débutant"));
         QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("noAircraftText"))->isVisible());
         auto* results = screen->findChild<PlaneResultView*>();
         QVERIFY(results->isVisible());
-        QCOMPARE(results->inputs().aircraftName, expectedName);
-        QCOMPARE(results->inputs().pilotLevel, QStringLiteral("Débutant"));
+        const CalculationResult& drawn = screen->state()->result();
+        QCOMPARE(QString::fromStdString(drawn.aircraft->name), expectedName);
+        QCOMPARE(choiceText(drawn.inputs.pilotLevel), QStringLiteral("Débutant"));
 
         // A fallback choice is not written back.
         const std::optional<QString> stillStored = awaitTask(StorageService().getSelectedAircraft());
@@ -149,18 +151,18 @@ private slots:
         auto* results = screen->findChild<PlaneResultView*>();
         PlaneResultView* const sameView = results;
 
-        screen->altitudeController()->setText(QStringLiteral("1200"));
-        screen->temperatureController()->setText(QStringLiteral("-"));
-        screen->massController()->setText(QStringLiteral("007"));
-        screen->windController()->setText(QStringLiteral(" 12 "));
-        const ResultInputs& inputs = results->inputs();
-        QCOMPARE(inputs.altitude, std::optional<double>(1200));
-        QCOMPARE(inputs.temperature, std::optional<double>());
-        QCOMPARE(inputs.mass, std::optional<double>(7));
-        QCOMPARE(inputs.wind, std::optional<double>(12));
-        QCOMPARE(inputs.runwaySurface, QStringLiteral("Dur"));
-        QCOMPARE(inputs.runwayCondition, QStringLiteral("Sèche"));
-        QCOMPARE(inputs.aircraft, screen->selectedAircraft());
+        field(*screen, InputField::altitude)->setText(QStringLiteral("1200"));
+        field(*screen, InputField::temperature)->setText(QStringLiteral("-"));
+        field(*screen, InputField::mass)->setText(QStringLiteral("007"));
+        field(*screen, InputField::wind)->setText(QStringLiteral(" 12 "));
+        const PerformanceCalculatorState& state = *screen->state();
+        QCOMPARE(state.value(InputField::altitude), std::optional<double>(1200));
+        QCOMPARE(state.value(InputField::temperature), std::optional<double>());
+        QCOMPARE(state.value(InputField::mass), std::optional<double>(7));
+        QCOMPARE(state.value(InputField::wind), std::optional<double>(12));
+        QCOMPARE(choiceText(state.runwaySurface()), QStringLiteral("Dur"));
+        QCOMPARE(choiceText(state.runwayCondition()), QStringLiteral("Sèche"));
+        QCOMPARE(state.result().aircraft, state.selectedAircraft());
         // One result view, updated in place.
         QCOMPARE(screen->findChildren<PlaneResultView*>().size(), qsizetype(1));
         QCOMPARE(screen->findChild<PlaneResultView*>(), sameView);
@@ -191,8 +193,8 @@ private slots:
         QFETCH(QString, expected);
         TemporaryWorkingDirectory dir;
         auto screen = startScreen();
-        screen->altitudeController()->setText(altitude);
-        screen->temperatureController()->setText(temperature);
+        field(*screen, InputField::altitude)->setText(altitude);
+        field(*screen, InputField::temperature)->setText(temperature);
         QCOMPARE(atmosphereOf(*screen), expected);
     }
 
@@ -212,7 +214,7 @@ private slots:
             QCOMPARE(toggle->iconName(), QStringLiteral("text-increase"));
 
             QTest::mouseClick(toggle, Qt::LeftButton);
-            QVERIFY(screen->isLargeText());
+            QVERIFY(screen->state()->isLargeText());
             QCOMPARE(body->font().pointSizeF(), normalBody * largeTextScale);
             QCOMPARE(screen->findChild<QWidget*>(QStringLiteral("altitudeFieldFrame"))->font().pointSizeF(),
                      normalBody * largeTextScale);
@@ -224,14 +226,14 @@ private slots:
         }
         dir.restartStorage();
         auto restarted = startScreen();
-        QVERIFY(restarted->isLargeText());
+        QVERIFY(restarted->state()->isLargeText());
         QCOMPARE(restarted->findChild<QWidget*>(QStringLiteral("calculatorBody"))->font().pointSizeF(),
                  normalBody * largeTextScale);
         QCOMPARE(restarted->findChild<IconButton*>(QStringLiteral("largeTextButton"))->iconName(),
                  QStringLiteral("text-decrease"));
 
         QTest::mouseClick(restarted->findChild<IconButton*>(QStringLiteral("largeTextButton")), Qt::LeftButton);
-        QVERIFY(!restarted->isLargeText());
+        QVERIFY(!restarted->state()->isLargeText());
         QCOMPARE(restarted->findChild<QWidget*>(QStringLiteral("calculatorBody"))->font().pointSizeF(),
                  normalBody);
         QVERIFY(!awaitTask(StorageService().getIsLargeText()));
@@ -242,30 +244,30 @@ private slots:
         TemporaryWorkingDirectory dir;
         storeAircraft(aircraftJson("Alpha", 550));
         auto screen = startScreen();
-        screen->altitudeController()->setText(QStringLiteral("2500"));
-        screen->temperatureController()->setText(QStringLiteral("-5"));
-        screen->windController()->setText(QStringLiteral("12"));
-        screen->massController()->setText(QStringLiteral("480"));
+        field(*screen, InputField::altitude)->setText(QStringLiteral("2500"));
+        field(*screen, InputField::temperature)->setText(QStringLiteral("-5"));
+        field(*screen, InputField::wind)->setText(QStringLiteral("12"));
+        field(*screen, InputField::mass)->setText(QStringLiteral("480"));
         screen->findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"))->setCurrentIndex(1);
         screen->findChild<QComboBox*>(QStringLiteral("runwayConditionBox"))->setCurrentIndex(1);
         storeAircraft(aircraftJson("Bravo"));
 
         QSignalSpy refreshed(screen.get(), &PerformanceCalculator::refreshed);
-        auto reload = screen->_loadData();
-        QVERIFY(screen->isLoading());
+        auto reload = screen->state()->_loadData();
+        QVERIFY(screen->state()->isLoading());
         QVERIFY(screen->findChild<QWidget*>(QStringLiteral("loadingIndicator"))->isVisible());
         awaitTask(std::move(reload));
-        QVERIFY(!screen->isLoading());
+        QVERIFY(!screen->state()->isLoading());
         QVERIFY(refreshed.size() >= 2);
 
-        QCOMPARE(screen->aircraftList().size(), size_t(2));
-        QCOMPARE(screen->altitudeController()->text(), QStringLiteral("2500"));
-        QCOMPARE(screen->temperatureController()->text(), QStringLiteral("-5"));
-        QCOMPARE(screen->windController()->text(), QStringLiteral("12"));
-        QCOMPARE(screen->massController()->text(), QStringLiteral("550"));
-        QCOMPARE(screen->runwaySurface(), QStringLiteral("Herbe"));
-        QCOMPARE(screen->runwayCondition(), QStringLiteral("Mouillée"));
-        QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().runwayCondition, QStringLiteral("Mouillée"));
+        QCOMPARE(screen->state()->aircraftList().size(), size_t(2));
+        QCOMPARE(field(*screen, InputField::altitude)->text(), QStringLiteral("2500"));
+        QCOMPARE(field(*screen, InputField::temperature)->text(), QStringLiteral("-5"));
+        QCOMPARE(field(*screen, InputField::wind)->text(), QStringLiteral("12"));
+        QCOMPARE(field(*screen, InputField::mass)->text(), QStringLiteral("550"));
+        QCOMPARE(choiceText(screen->state()->runwaySurface()), QStringLiteral("Herbe"));
+        QCOMPARE(choiceText(screen->state()->runwayCondition()), QStringLiteral("Mouillée"));
+        QCOMPARE(choiceText(screen->state()->result().inputs.condition), QStringLiteral("Mouillée"));
     }
 
     void failedLoadShowsItsMessageAndKeepsTheStore()
@@ -283,10 +285,10 @@ private slots:
         app.resize(450, 800);
         app.show();
         PerformanceCalculator* screen = app.calculator();
-        QTRY_VERIFY(!screen->isLoading());
-        QVERIFY(screen->aircraftList().empty());
-        QVERIFY(!screen->selectedAircraft());
-        QVERIFY(screen->altitudeController()->isVisible());
+        QTRY_VERIFY(!screen->state()->isLoading());
+        QVERIFY(screen->state()->aircraftList().empty());
+        QVERIFY(!screen->state()->selectedAircraft());
+        QVERIFY(field(*screen, InputField::altitude)->isVisible());
         QVERIFY(screen->findChild<QLabel*>(QStringLiteral("noAircraftText"))->isVisible());
         auto* bar = app.findChild<QWidget*>(QStringLiteral("messageBar"));
         QVERIFY(bar->isVisible());
@@ -303,16 +305,16 @@ private slots:
         TemporaryWorkingDirectory dir;
         storeAircraft(aircraftJson("Alpha"));
         auto screen = startScreen();
-        screen->massController()->setText(QStringLiteral("480"));
+        field(*screen, InputField::mass)->setText(QStringLiteral("480"));
         {
             SQLite::Database db(dir.databaseFile().toStdString(), SQLite::OPEN_READWRITE);
             db.exec("INSERT INTO aircrafts (id, name, data) VALUES ('Broken', 'Broken', '[]')");
         }
-        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(screen->_loadData()));
-        QVERIFY(!screen->isLoading());
-        QCOMPARE(screen->aircraftList().size(), size_t(1));
-        QCOMPARE(QString::fromStdString(screen->selectedAircraft()->name), QStringLiteral("Alpha"));
-        QCOMPARE(screen->massController()->text(), QStringLiteral("480"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(screen->state()->_loadData()));
+        QVERIFY(!screen->state()->isLoading());
+        QCOMPARE(screen->state()->aircraftList().size(), size_t(1));
+        QCOMPARE(QString::fromStdString(screen->state()->selectedAircraft()->name), QStringLiteral("Alpha"));
+        QCOMPARE(field(*screen, InputField::mass)->text(), QStringLiteral("480"));
         QCOMPARE(titleOf(*screen), QStringLiteral("Avelko : Alpha"));
     }
 
@@ -327,13 +329,14 @@ private slots:
         app.resize(450, 800);
         app.show();
         PerformanceCalculator* screen = app.calculator();
-        QTRY_VERIFY(!screen->isLoading());
-        screen->setCatalogueAddresses({server.url(QStringLiteral("/listing")), server.url(QStringLiteral("/files/"))});
+        QTRY_VERIFY(!screen->state()->isLoading());
+        screen->state()->setCatalogueAddresses(
+            {server.url(QStringLiteral("/listing")), server.url(QStringLiteral("/files/"))});
 
         awaitTask(screen->state()->downloadAircraft(QStringLiteral("zulu.json")));
-        QCOMPARE(screen->aircraftList().size(), size_t(1));
+        QCOMPARE(screen->state()->aircraftList().size(), size_t(1));
         QCOMPARE(titleOf(*screen), QStringLiteral("Avelko : Zulu"));
-        QCOMPARE(screen->massController()->text(), QStringLiteral("590"));
+        QCOMPARE(field(*screen, InputField::mass)->text(), QStringLiteral("590"));
         QCOMPARE(app.findChild<QLabel*>(QStringLiteral("messageText"))->text(), QStringLiteral("Avion Zulu ajouté !"));
         QCOMPARE(app.findChild<MessageBar*>()->displayDuration(), MessageBar::displayMilliseconds);
     }
@@ -348,8 +351,9 @@ private slots:
         app.resize(450, 800);
         app.show();
         PerformanceCalculator* screen = app.calculator();
-        QTRY_VERIFY(!screen->isLoading());
-        screen->setCatalogueAddresses({server.url(QStringLiteral("/listing")), server.url(QStringLiteral("/files/"))});
+        QTRY_VERIFY(!screen->state()->isLoading());
+        screen->state()->setCatalogueAddresses(
+            {server.url(QStringLiteral("/listing")), server.url(QStringLiteral("/files/"))});
 
         auto* button = screen->findChild<QPushButton*>(QStringLiteral("downloadFromEmptyButton"));
         QVERIFY(button->isVisible());
@@ -361,7 +365,7 @@ private slots:
 
         // Once an aircraft is there, the results take the place of the message and its button.
         storeAircraft(aircraftJson("Alpha"));
-        awaitTask(screen->_loadData());
+        awaitTask(screen->state()->_loadData());
         QVERIFY(!button->isVisible());
         QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("noAircraftText"))->isVisible());
     }
@@ -387,10 +391,10 @@ private slots:
         app.show();
         QVERIFY(QTest::qWaitForWindowExposed(&app));
         PerformanceCalculator* screen = app.calculator();
-        QTRY_VERIFY(!screen->isLoading());
-        QCOMPARE(screen->isLargeText(), largeText);
+        QTRY_VERIFY(!screen->state()->isLoading());
+        QCOMPARE(screen->state()->isLargeText(), largeText);
         QCOMPARE(app.width(), 350);
-        screen->runwayController()->setText(runway);
+        field(*screen, InputField::runway)->setText(runway);
         QCoreApplication::processEvents();
 
         // Each field is wide enough for the label set into its border.

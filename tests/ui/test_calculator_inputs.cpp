@@ -25,6 +25,7 @@
 
 using namespace avelko;
 using avelko::testing::awaitTask;
+using avelko::testing::field;
 using avelko::testing::ScreenWindow;
 using avelko::testing::startScreen;
 using avelko::testing::storeAircraft;
@@ -53,21 +54,26 @@ QLineEdit* fieldNamed(PerformanceCalculator& screen, const QString& name)
     return screen.findChild<QLineEdit*>(name);
 }
 
-/// The number the figures are computed from for the field of that name.
-std::optional<double> numberUsed(PerformanceCalculator& screen, const QString& field)
+/// The number the figures are computed from for the field of that name; the runway is only compared.
+std::optional<double> numberUsed(PerformanceCalculator& screen, const QString& name)
 {
-    const ResultInputs& inputs = screen.findChild<PlaneResultView*>()->inputs();
-    return field == QStringLiteral("altitudeField")      ? inputs.altitude
-           : field == QStringLiteral("temperatureField") ? inputs.temperature
-           : field == QStringLiteral("massField")        ? inputs.mass
-           : field == QStringLiteral("windField")        ? inputs.wind
-                                                        : inputs.runwayLength;
+    const PerformanceCalculatorState& state = *screen.state();
+    if (name == QStringLiteral("runwayField"))
+        return state.value(InputField::runway);
+    if (!state.result().hasCase())
+        return std::nullopt;
+    const PerformanceCase& used = state.result().inputs;
+    return name == QStringLiteral("altitudeField")      ? used.altitude
+           : name == QStringLiteral("temperatureField") ? used.temperature
+           : name == QStringLiteral("massField")        ? used.mass
+                                                        : used.wind;
 }
 
 /// Moves the focus elsewhere, as a click on another field would.
-void leave(PerformanceCalculator& screen, QLineEdit* field)
+void leave(PerformanceCalculator& screen, QLineEdit* edit)
 {
-    QLineEdit* other = field == screen.windController() ? screen.altitudeController() : screen.windController();
+    QLineEdit* wind = field(screen, InputField::wind);
+    QLineEdit* other = edit == wind ? field(screen, InputField::altitude) : wind;
     other->setFocus(Qt::MouseFocusReason);
 }
 
@@ -134,7 +140,7 @@ private slots:
     {
         TemporaryWorkingDirectory dir;
         auto screen = startScreen(ScreenWindow::active);
-        QLineEdit* altitude = screen->altitudeController();
+        QLineEdit* altitude = field(*screen, InputField::altitude);
         typeInto(altitude, QStringLiteral("123"));
         altitude->setCursorPosition(1);
         QTest::keyClicks(altitude, QStringLiteral("a"));
@@ -148,7 +154,7 @@ private slots:
     {
         TemporaryWorkingDirectory dir;
         auto screen = startScreen(ScreenWindow::active);
-        QLineEdit* wind = screen->windController();
+        QLineEdit* wind = field(*screen, InputField::wind);
         typeInto(wind, QStringLiteral("-12"));
         QTest::keyClicks(wind, QStringLiteral("-"));   // refused
         QTest::keyClicks(wind, QStringLiteral("3"));   // at the limit: refused
@@ -282,7 +288,7 @@ private slots:
     {
         TemporaryWorkingDirectory dir;
         auto screen = startScreen(ScreenWindow::active);
-        QLineEdit* wind = screen->windController();
+        QLineEdit* wind = field(*screen, InputField::wind);
         auto* frame = screen->findChild<OutlinedField*>(QStringLiteral("windFieldFrame"));
         typeInto(wind, QStringLiteral("2,5"));
         QCOMPARE(frame->hint(), QStringLiteral("nombre entier"));
@@ -294,7 +300,7 @@ private slots:
         QCOMPARE(wind->text(), QStringLiteral("5"));
 
         // A pasted decimal keeps its whole part only, in the digits-only mass field too.
-        for (QLineEdit* edit : {screen->massController(), screen->altitudeController()}) {
+        for (QLineEdit* edit : {field(*screen, InputField::mass), field(*screen, InputField::altitude)}) {
             edit->setFocus();
             edit->selectAll();
             QApplication::clipboard()->setText(QStringLiteral("72,5"));
@@ -327,7 +333,7 @@ private slots:
         TemporaryWorkingDirectory dir;
         storeAircraft(aircraftJson({{"minMass", 300.0}, {"maxMass", 600.0}}));
         auto screen = startScreen(ScreenWindow::active);
-        QLineEdit* mass = screen->massController();
+        QLineEdit* mass = field(*screen, InputField::mass);
         QCOMPARE(mass->text(), QStringLiteral("500"));
 
         typeInto(mass, keys);
@@ -336,7 +342,7 @@ private slots:
         leave(*screen, mass);
         QTRY_VERIFY(!mass->hasFocus());
         QCOMPARE(mass->text(), afterLeaving);
-        QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().mass,
+        QCOMPARE(numberUsed(*screen, QStringLiteral("massField")),
                  afterLeaving.isEmpty() ? std::optional<double>() : std::optional<double>(afterLeaving.toDouble()));
     }
 
@@ -367,7 +373,7 @@ private slots:
         TemporaryWorkingDirectory dir;
         storeAircraft(aircraftJson(Json::parse(aircraft.toStdString())));
         auto screen = startScreen(ScreenWindow::active);
-        QLineEdit* mass = screen->massController();
+        QLineEdit* mass = field(*screen, InputField::mass);
         typeInto(mass, keys);
         QCOMPARE(mass->text(), whileFocused);
         leave(*screen, mass);
@@ -379,7 +385,7 @@ private slots:
     {
         TemporaryWorkingDirectory dir;
         auto screen = startScreen(ScreenWindow::active);
-        QLineEdit* mass = screen->massController();
+        QLineEdit* mass = field(*screen, InputField::mass);
         typeInto(mass, QStringLiteral("99999"));
         QCOMPARE(mass->text(), QStringLiteral("9999"));
         leave(*screen, mass);
@@ -393,7 +399,7 @@ private slots:
         storeAircraft(aircraftJson({{"name", "WT9 ULM"}, {"defaultMass", 472.5}, {"minMass", 500.0},
                             {"maxMass", 520.0}, {"isMassLocked", true}}));
         auto screen = startScreen(ScreenWindow::active);
-        QLineEdit* mass = screen->massController();
+        QLineEdit* mass = field(*screen, InputField::mass);
         QCOMPARE(mass->text(), QStringLiteral("473"));
         QVERIFY(!mass->isEnabled());
         auto* lock = screen->findChild<QLabel*>(QStringLiteral("massLockIcon"));
@@ -403,7 +409,7 @@ private slots:
         // Whatever the program writes, the default mass comes back; no bound is applied.
         mass->setText(QStringLiteral("100"));
         QCOMPARE(mass->text(), QStringLiteral("473"));
-        QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().mass, std::optional<double>(473));
+        QCOMPARE(numberUsed(*screen, QStringLiteral("massField")), std::optional<double>(473));
 
         // Disabled: it cannot take the focus.
         mass->setFocus();
@@ -423,11 +429,10 @@ private slots:
         storeAircraft(aircraftJson({{"name", "Locked"}, {"isMassLocked", true}}));
         storeAircraft(aircraftJson({{"name", "Free"}, {"defaultMass", 610.0}}));
         auto screen = startScreen(ScreenWindow::active);
-        QVERIFY(!screen->massController()->isEnabled());
-        screen->setSelectedAircraft(screen->aircraftList().back());
-        screen->massController()->setText(QStringLiteral("610"));
-        screen->refresh();
-        QVERIFY(screen->massController()->isEnabled());
+        QVERIFY(!field(*screen, InputField::mass)->isEnabled());
+        screen->state()->setSelectedAircraft(screen->state()->aircraftList().back());
+        field(*screen, InputField::mass)->setText(QStringLiteral("610"));
+        QVERIFY(field(*screen, InputField::mass)->isEnabled());
         QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("massLockIcon"))->isVisible());
     }
 
@@ -435,7 +440,7 @@ private slots:
     {
         TemporaryWorkingDirectory dir;
         auto screen = startScreen(ScreenWindow::active);
-        QLineEdit* altitude = screen->altitudeController();
+        QLineEdit* altitude = field(*screen, InputField::altitude);
         typeInto(altitude, QStringLiteral("123"));
         QSignalSpy refreshed(screen.get(), &PerformanceCalculator::refreshed);
         QTest::keyClick(altitude, Qt::Key_Left);
@@ -444,6 +449,55 @@ private slots:
         QVERIFY(refreshed.size() >= 2);
         QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("atmosphereLine"))->text(),
                  QStringLiteral("Atmosphère : ISA +2.5°C"));
+    }
+
+    // A keystroke is read once: one computation of the figures (none for the runway, which is only
+    // compared with them) and one redraw; and no keystroke elsewhere writes into the mass.
+    void aKeystrokeIsOneComputation_data()
+    {
+        QTest::addColumn<InputField>("id");
+        QTest::addColumn<bool>("massLocked");
+        QTest::addColumn<unsigned long long>("computations");  // per keystroke
+        for (const bool locked : {false, true}) {
+            const char* aircraft = locked ? "mass locked" : "mass free";
+            QTest::addRow("%s, altitude", aircraft) << InputField::altitude << locked << 1ull;
+            QTest::addRow("%s, temperature", aircraft) << InputField::temperature << locked << 1ull;
+            QTest::addRow("%s, wind", aircraft) << InputField::wind << locked << 1ull;
+            QTest::addRow("%s, runway", aircraft) << InputField::runway << locked << 0ull;
+        }
+        QTest::newRow("mass free, mass") << InputField::mass << false << 1ull;
+    }
+
+    void aKeystrokeIsOneComputation()
+    {
+        QFETCH(InputField, id);
+        QFETCH(bool, massLocked);
+        QFETCH(unsigned long long, computations);
+        TemporaryWorkingDirectory dir;
+        storeAircraft(aircraftJson({{"defaultMass", 472.5}, {"isMassLocked", massLocked}}));
+        auto screen = startScreen(ScreenWindow::active);
+        const PerformanceCalculatorState& state = *screen->state();
+        QLineEdit* edit = field(*screen, id);
+        typeInto(edit, QString());
+        QSignalSpy refreshed(screen.get(), &PerformanceCalculator::refreshed);
+        QSignalSpy written(screen->state(), &PerformanceCalculatorState::textChanged);
+
+        // Each key an edit within the field's bounds: "1", "12", "1".
+        for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_Backspace}) {
+            const QString before = edit->text();
+            const unsigned long long runs = correctionChainRuns();
+            refreshed.clear();
+            QTest::keyClick(edit, key);
+            QVERIFY(edit->text() != before);
+            QCOMPARE(correctionChainRuns() - runs, computations);
+            QCOMPARE(refreshed.size(), 1);
+        }
+        QCOMPARE(edit->text(), QStringLiteral("1"));
+        if (id != InputField::mass) {
+            QCOMPARE(written.size(), 0);
+            QCOMPARE(state.text(InputField::mass), QStringLiteral("473"));
+            QCOMPARE(field(*screen, InputField::mass)->text(), QStringLiteral("473"));
+        }
     }
 
     void runwayChoices()
@@ -462,19 +516,19 @@ private slots:
 
             surface->setFocus();
             QTest::keyClick(surface, Qt::Key_Down);
-            QCOMPARE(screen->runwaySurface(), QStringLiteral("Herbe"));
-            QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().runwaySurface, QStringLiteral("Herbe"));
+            QCOMPARE(choiceText(screen->state()->runwaySurface()), QStringLiteral("Herbe"));
+            QCOMPARE(choiceText(screen->state()->result().inputs.surface), QStringLiteral("Herbe"));
             condition->setFocus();
             QTest::keyClick(condition, Qt::Key_Down);
-            QCOMPARE(screen->runwayCondition(), QStringLiteral("Mouillée"));
-            QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().runwayCondition, QStringLiteral("Mouillée"));
+            QCOMPARE(choiceText(screen->state()->runwayCondition()), QStringLiteral("Mouillée"));
+            QCOMPARE(choiceText(screen->state()->result().inputs.condition), QStringLiteral("Mouillée"));
         }
         dir.restartStorage();
         auto restarted = startScreen(ScreenWindow::active);
-        QCOMPARE(restarted->runwaySurface(), QStringLiteral("Dur"));
+        QCOMPARE(choiceText(restarted->state()->runwaySurface()), QStringLiteral("Dur"));
         QCOMPARE(restarted->findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"))->currentText(),
                  QStringLiteral("Dur"));
-        QCOMPARE(restarted->runwayCondition(), QStringLiteral("Sèche"));
+        QCOMPARE(choiceText(restarted->state()->runwayCondition()), QStringLiteral("Sèche"));
     }
 
     void runwayLengthAddsTheRunwayLines()
@@ -485,7 +539,7 @@ private slots:
         auto* view = screen->findChild<PlaneResultView*>();
         auto* takeoff = view->findChild<QWidget*>(QStringLiteral("takeoffRunwayLine"));
         auto* landing = view->findChild<QWidget*>(QStringLiteral("landingRunwayLine"));
-        QLineEdit* runway = screen->runwayController();
+        QLineEdit* runway = field(*screen, InputField::runway);
         QCOMPARE(runway->text(), QString());
         QCOMPARE(runway->accessibleName(), QStringLiteral("Piste disponible (m)"));  // the label in its border
         QCoreApplication::processEvents();
@@ -493,7 +547,7 @@ private slots:
         QVERIFY(!takeoff->isVisible() && !landing->isVisible());
 
         typeInto(runway, QStringLiteral("479"));
-        QCOMPARE(view->inputs().runwayLength, std::optional<double>(479));
+        QCOMPARE(numberUsed(*screen, QStringLiteral("runwayField")), std::optional<double>(479));
         QVERIFY(takeoff->isVisible() && landing->isVisible());
         QCOMPARE(takeoff->property("text").toString(), QStringLiteral("Piste trop courte de 1 m"));
         QCOMPARE(landing->property("text").toString(), QStringLiteral("Reste 59 m"));
@@ -506,7 +560,7 @@ private slots:
         // Emptied, the screen is what it was before, to the pixel.
         QTest::keyClick(runway, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(runway, Qt::Key_Backspace);
-        QCOMPARE(view->inputs().runwayLength, std::nullopt);
+        QCOMPARE(numberUsed(*screen, QStringLiteral("runwayField")), std::nullopt);
         QVERIFY(!takeoff->isVisible() && !landing->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(view->grab().toImage(), before);
@@ -518,16 +572,16 @@ private slots:
         storeAircraft(aircraftJson({{"name", "Alpha"}}));
         storeAircraft(aircraftJson({{"name", "Bravo"}, {"defaultMass", 550.0}}));
         auto screen = startScreen(ScreenWindow::active);
-        typeInto(screen->runwayController(), QStringLiteral("800"));
+        typeInto(field(*screen, InputField::runway), QStringLiteral("800"));
         awaitTask(screen->state()->chooseAircraft(QStringLiteral("Bravo")));
-        QCOMPARE(screen->massController()->text(), QStringLiteral("550"));
-        awaitTask(screen->_loadData());
-        QCOMPARE(screen->runwayController()->text(), QStringLiteral("800"));
-        QCOMPARE(screen->findChild<PlaneResultView*>()->inputs().runwayLength, std::optional<double>(800));
+        QCOMPARE(field(*screen, InputField::mass)->text(), QStringLiteral("550"));
+        awaitTask(screen->state()->_loadData());
+        QCOMPARE(field(*screen, InputField::runway)->text(), QStringLiteral("800"));
+        QCOMPARE(numberUsed(*screen, QStringLiteral("runwayField")), std::optional<double>(800));
 
         screen.reset();
         auto restarted = startScreen();
-        QCOMPARE(restarted->runwayController()->text(), QString());
+        QCOMPARE(field(*restarted, InputField::runway)->text(), QString());
     }
 
     void filterRules_data()

@@ -54,9 +54,9 @@ private slots:
         QCOMPARE(state.text(InputField::temperature), QStringLiteral("15"));
         QCOMPARE(state.text(InputField::mass), QString());
         QCOMPARE(state.text(InputField::wind), QStringLiteral("0"));
-        QCOMPARE(state.runwaySurface(), QStringLiteral("Dur"));
-        QCOMPARE(state.runwayCondition(), QStringLiteral("Sèche"));
-        QCOMPARE(state.pilotLevel(), QStringLiteral("Expérimenté"));
+        QCOMPARE(choiceText(state.runwaySurface()), QStringLiteral("Dur"));
+        QCOMPARE(choiceText(state.runwayCondition()), QStringLiteral("Sèche"));
+        QCOMPARE(choiceText(state.pilotLevel()), QStringLiteral("Expérimenté"));
         QVERIFY(!state.isLargeText());
         QVERIFY(!state.selectedAircraft());
     }
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QCOMPARE(namesOf(state.aircraftList()), (QStringList{"Alpha", "Bravo", "Charlie"}));
         QCOMPARE(selectedName(state), QStringLiteral("Bravo"));
-        QCOMPARE(state.pilotLevel(), QStringLiteral("Expérimenté"));
+        QCOMPARE(choiceText(state.pilotLevel()), QStringLiteral("Expérimenté"));
         QVERIFY(!state.isLargeText());
         QCOMPARE(state.text(InputField::mass), QStringLiteral("700"));
         QCOMPARE(messages.size(), 1);
@@ -125,8 +125,8 @@ private slots:
         QCOMPARE(storedWhenApplied, QStringLiteral("Charlie"));
         QCOMPARE(state.text(InputField::mass), QStringLiteral("800"));
 
-        awaitTask(state.choosePilotLevel(QStringLiteral("Débutant")));
-        QCOMPARE(state.pilotLevel(), QStringLiteral("Débutant"));
+        awaitTask(state.choosePilotLevel(PilotLevel::beginner));
+        QCOMPARE(choiceText(state.pilotLevel()), QStringLiteral("Débutant"));
         QCOMPARE(awaitTask(StorageService().getPilotLevel()), QStringLiteral("Débutant"));
 
         Database::setStatementHookForTesting([](std::string_view sql) {
@@ -135,11 +135,10 @@ private slots:
         });
         state.setText(InputField::mass, QStringLiteral("999"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(state.chooseAircraft(QStringLiteral("Alpha"))));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 awaitTask(state.choosePilotLevel(QStringLiteral("Expérimenté"))));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(state.choosePilotLevel(PilotLevel::experienced)));
         QCOMPARE(selectedName(state), QStringLiteral("Charlie"));
         QCOMPARE(state.text(InputField::mass), QStringLiteral("999"));
-        QCOMPARE(state.pilotLevel(), QStringLiteral("Débutant"));
+        QCOMPARE(choiceText(state.pilotLevel()), QStringLiteral("Débutant"));
     }
 
     // Deleting the aircraft in use reloads: the next one takes its place, then none is left.
@@ -173,8 +172,8 @@ private slots:
         state.setText(InputField::temperature, QStringLiteral("-5"));
         state.setText(InputField::mass, QStringLiteral("480"));
         state.setText(InputField::wind, QStringLiteral("12"));
-        state.setRunwaySurface(QStringLiteral("Herbe"));
-        state.setRunwayCondition(QStringLiteral("Mouillée"));
+        state.setRunwaySurface(RunwaySurface::grass);
+        state.setRunwayCondition(RunwayCondition::wet);
 
         QSignalSpy texts(&state, &PerformanceCalculatorState::textChanged);
         auto reloading = state._loadData();
@@ -185,8 +184,8 @@ private slots:
         QCOMPARE(state.text(InputField::temperature), QStringLiteral("-5"));
         QCOMPARE(state.text(InputField::wind), QStringLiteral("12"));
         QCOMPARE(state.text(InputField::mass), QStringLiteral("473"));
-        QCOMPARE(state.runwaySurface(), QStringLiteral("Herbe"));
-        QCOMPARE(state.runwayCondition(), QStringLiteral("Mouillée"));
+        QCOMPARE(choiceText(state.runwaySurface()), QStringLiteral("Herbe"));
+        QCOMPARE(choiceText(state.runwayCondition()), QStringLiteral("Mouillée"));
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts.first().at(0).value<InputField>(), InputField::mass);
     }

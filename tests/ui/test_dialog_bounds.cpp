@@ -44,8 +44,8 @@ private slots:
         storeAircraft(name, 500);
         storeAircraft(QStringLiteral("Court"), 600);
         QVERIFY(window.start());
-        window.screen->_showSettingsDialog();
-        auto* settings = window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
+        auto* settings =
+            window.openFromMenu<SettingsDialog>(QStringLiteral("Paramètres"), QStringLiteral("settingsDialog"));
         QVERIFY(settings);
         QVERIFY2(inside(window.app.get(), settings), qPrintable(QStringLiteral("settings at %1, %2 wide")
                                                                    .arg(settings->x())
@@ -77,8 +77,8 @@ private slots:
         const Json table = fixtures::pointTable(200, 400, "600");
         storeAircraft(fixtures::DefinitionBuilder(name.toStdString()).with("defaultMass", 700).coeffTables(table, table));
         QVERIFY(window.start());
-        window.screen->_showSettingsDialog();
-        auto* settings = window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
+        auto* settings =
+            window.openFromMenu<SettingsDialog>(QStringLiteral("Paramètres"), QStringLiteral("settingsDialog"));
         QVERIFY(settings);
         auto* mark = settings->findChild<QToolButton*>(QStringLiteral("findingsButton"));
         QTRY_VERIFY(mark->isVisible());
@@ -109,7 +109,9 @@ private slots:
             listing += (i ? "," : "") + QByteArray(R"({"type":"file","name":"avion_)") + QByteArray::number(i) + ".json\"}";
         window.server->setJson(listingPath, listing + "]");
         QVERIFY(window.start());
-        window.screen->_showDownloadDialog();
+        // No aircraft yet: the download is offered on the screen itself.
+        QTest::mouseClick(window.screen->findChild<QPushButton*>(QStringLiteral("downloadFromEmptyButton")),
+                          Qt::LeftButton);
         QDialog* dialog = window.shownDialog(QStringLiteral("downloadDialog"));
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->findChild<QAbstractScrollArea*>(QStringLiteral("catalogueList")));

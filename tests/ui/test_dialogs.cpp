@@ -51,8 +51,7 @@ private:
 
 SettingsDialog* SettingsDialogTest::openSettings()
 {
-    window.screen->_showSettingsDialog();
-    auto* dialog = window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
+    auto* dialog = window.openFromMenu<SettingsDialog>(QStringLiteral("Paramètres"), QStringLiteral("settingsDialog"));
     // Its list of stored aircraft is checked as a model while the tests choose, delete and reload.
     if (dialog)
         checkModel(dialog->findChild<QComboBox*>(QStringLiteral("aircraftBox"))->model());
@@ -92,8 +91,7 @@ void SettingsDialogTest::showsTheStateOfTheScreen()
     awaitTask(StorageService().setPilotLevel(QStringLiteral("Débutant")));
     QVERIFY(window.start());
 
-    window.screen->_showSettingsDialog();  // returns at once, the dialog open over the screen
-    auto* dialog = window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
+    auto* dialog = openSettings();
     QVERIFY(dialog);
     checkModel(dialog->findChild<QComboBox*>(QStringLiteral("aircraftBox"))->model());
     QVERIFY(dialog->isModal());
@@ -120,8 +118,8 @@ void SettingsDialogTest::showsTheStateOfTheScreen()
     auto* pilotLevelBox = dialog->findChild<QComboBox*>(QStringLiteral("pilotLevelBox"));
     QCOMPARE(itemTexts(pilotLevelBox),
              QStringList({QStringLiteral("Expérimenté (+20%)"), QStringLiteral("Débutant (+40%)")}));
-    QCOMPARE(pilotLevelBox->itemData(0).toString(), QStringLiteral("Expérimenté"));
-    QCOMPARE(pilotLevelBox->itemData(1).toString(), QStringLiteral("Débutant"));
+    QCOMPARE(choiceText(static_cast<PilotLevel>(pilotLevelBox->itemData(0).toInt())), QStringLiteral("Expérimenté"));
+    QCOMPARE(choiceText(static_cast<PilotLevel>(pilotLevelBox->itemData(1).toInt())), QStringLiteral("Débutant"));
     QCOMPARE(pilotLevelBox->currentText(), QStringLiteral("Débutant (+40%)"));
 
     auto* themeBox = dialog->findChild<QComboBox*>(QStringLiteral("themeBox"));
@@ -151,8 +149,8 @@ void SettingsDialogTest::closesWithFermerOrWhenDismissed()
     else
         QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_VERIFY(!dialog);  // deleted, not just hidden
-    QCOMPARE(names(window.screen->aircraftList()).size(), 3);
-    QCOMPARE(QString::fromStdString(window.screen->selectedAircraft()->name), QStringLiteral("Bravo"));
+    QCOMPARE(names(window.screen->state()->aircraftList()).size(), 3);
+    QCOMPARE(QString::fromStdString(window.screen->state()->selectedAircraft()->name), QStringLiteral("Bravo"));
 }
 
 void SettingsDialogTest::choosingAnAircraftStoresItThenResetsTheMass_data()
@@ -170,15 +168,15 @@ void SettingsDialogTest::choosingAnAircraftStoresItThenResetsTheMass()
     QFETCH(QString, massText);
     SettingsDialog* dialog = startWithThreeAircraft();
     QVERIFY(dialog);
-    window.screen->massController()->setText(QStringLiteral("999"));
+    field(*window.screen, InputField::mass)->setText(QStringLiteral("999"));
     auto* aircraftBox = dialog->findChild<QComboBox*>(QStringLiteral("aircraftBox"));
 
     QVERIFY(choose(aircraftBox, chosen));
     // Nothing is applied before the store has written the choice.
-    QCOMPARE(window.screen->massController()->text(), QStringLiteral("999"));
+    QCOMPARE(field(*window.screen, InputField::mass)->text(), QStringLiteral("999"));
 
-    QTRY_COMPARE(window.screen->massController()->text(), massText);
-    QCOMPARE(QString::fromStdString(window.screen->selectedAircraft()->name), chosen);
+    QTRY_COMPARE(field(*window.screen, InputField::mass)->text(), massText);
+    QCOMPARE(QString::fromStdString(window.screen->state()->selectedAircraft()->name), chosen);
     QCOMPARE(aircraftBox->currentText(), chosen);
     QCOMPARE(storedSelection(), chosen);
     QVERIFY(dialog->isVisible());
@@ -204,12 +202,12 @@ void SettingsDialogTest::pilotLevelIsStoredThenApplied()
     awaitTask(StorageService().setPilotLevel(stored));
     SettingsDialog* dialog = startWithThreeAircraft();
     QVERIFY(dialog);
-    QCOMPARE(window.screen->pilotLevel(), stored);
+    QCOMPARE(choiceText(window.screen->state()->pilotLevel()), stored);
     auto* pilotLevelBox = dialog->findChild<QComboBox*>(QStringLiteral("pilotLevelBox"));
 
     QVERIFY(choose(pilotLevelBox, label));
-    QCOMPARE(window.screen->pilotLevel(), stored);  // not before the write
-    QTRY_COMPARE(window.screen->pilotLevel(), level);
+    QCOMPARE(choiceText(window.screen->state()->pilotLevel()), stored);  // not before the write
+    QTRY_COMPARE(choiceText(window.screen->state()->pilotLevel()), level);
     QCOMPARE(pilotLevelBox->currentText(), label);
     QCOMPARE(awaitTask(StorageService().getPilotLevel()), level);
 }
@@ -253,7 +251,7 @@ void SettingsDialogTest::storageFailureChangesNothing()
     QFETCH(QString, action);
     SettingsDialog* dialog = startWithThreeAircraft();
     QVERIFY(dialog);
-    window.screen->massController()->setText(QStringLiteral("999"));
+    field(*window.screen, InputField::mass)->setText(QStringLiteral("999"));
     {
         SQLite::Database database(window.directory->databaseFile().toStdString(), SQLite::OPEN_READWRITE);
         database.exec(trigger.toStdString());
@@ -274,10 +272,10 @@ void SettingsDialogTest::storageFailureChangesNothing()
 
     // The failure reaches the console only.
     QTRY_VERIFY(consoleLines().join(QLatin1Char('\n')).contains(QLatin1String("write refused")));
-    QCOMPARE(QString::fromStdString(window.screen->selectedAircraft()->name), QStringLiteral("Bravo"));
-    QCOMPARE(window.screen->massController()->text(), QStringLiteral("999"));
-    QCOMPARE(window.screen->pilotLevel(), QStringLiteral("Expérimenté"));
-    QCOMPARE(names(window.screen->aircraftList()).size(), 3);
+    QCOMPARE(QString::fromStdString(window.screen->state()->selectedAircraft()->name), QStringLiteral("Bravo"));
+    QCOMPARE(field(*window.screen, InputField::mass)->text(), QStringLiteral("999"));
+    QCOMPARE(choiceText(window.screen->state()->pilotLevel()), QStringLiteral("Expérimenté"));
+    QCOMPARE(names(window.screen->state()->aircraftList()).size(), 3);
     QCOMPARE(aircraftBox->currentText(), QStringLiteral("Bravo"));
     QCOMPARE(pilotLevelBox->currentText(), QStringLiteral("Expérimenté (+20%)"));
     QCOMPARE(itemTexts(aircraftBox).size(), 3);
@@ -329,11 +327,11 @@ void SettingsDialogTest::deleteAsksFirst()
     if (deleted) {
         const QStringList remaining{QStringLiteral("Alpha"), QStringLiteral("Charlie")};
         QTRY_COMPARE(itemTexts(aircraftBox), remaining);
-        QCOMPARE(names(window.screen->aircraftList()), remaining);
+        QCOMPARE(names(window.screen->state()->aircraftList()), remaining);
         // The first remaining aircraft is chosen again; the stored setting is left as it was.
-        QCOMPARE(QString::fromStdString(window.screen->selectedAircraft()->name), QStringLiteral("Alpha"));
+        QCOMPARE(QString::fromStdString(window.screen->state()->selectedAircraft()->name), QStringLiteral("Alpha"));
         QCOMPARE(aircraftBox->currentText(), QStringLiteral("Alpha"));
-        QCOMPARE(window.screen->massController()->text(), QStringLiteral("473"));
+        QCOMPARE(field(*window.screen, InputField::mass)->text(), QStringLiteral("473"));
         QCOMPARE(storedNames(), remaining);
     } else {
         QCOMPARE(storedNames().size(), 3);
@@ -358,7 +356,7 @@ void SettingsDialogTest::deletingTheLastAircraftLeavesNone()
 
     auto* aircraftBox = dialog->findChild<QComboBox*>(QStringLiteral("aircraftBox"));
     QTRY_COMPARE(aircraftBox->count(), 0);
-    QVERIFY(!window.screen->selectedAircraft());
+    QVERIFY(!window.screen->state()->selectedAircraft());
     QTRY_VERIFY(window.screen->findChild<QLabel*>(QStringLiteral("noAircraftText"))->isVisible());
     QCOMPARE(window.screen->findChild<QLabel*>(QStringLiteral("noAircraftText"))->text(),
              QStringLiteral("Aucun avion sélectionné. Allez dans les paramètres."));
@@ -374,7 +372,7 @@ void SettingsDialogTest::deletingTheLastAircraftLeavesNone()
     QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("downloadButton"))->isEnabled());
     QVERIFY(choose(dialog->findChild<QComboBox*>(QStringLiteral("pilotLevelBox")),
                    QStringLiteral("Débutant (+40%)")));
-    QTRY_COMPARE(window.screen->pilotLevel(), QStringLiteral("Débutant"));
+    QTRY_COMPARE(choiceText(window.screen->state()->pilotLevel()), QStringLiteral("Débutant"));
 }
 
 void SettingsDialogTest::manyFindingsListTheFirstThousand_data()

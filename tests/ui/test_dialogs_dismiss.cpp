@@ -140,23 +140,20 @@ void DialogDismissTest::init()
     window.server->setJson(filesPath + QStringLiteral("delta_d1.json"), definition(QStringLiteral("Delta D1"), 700));
     QVERIFY(window.start());
     // A mass typed over the default one: a dismissal must not put the default back.
-    window.screen->massController()->setText(QStringLiteral("612"));
+    field(*window.screen, InputField::mass)->setText(QStringLiteral("612"));
 }
 
 QDialog* DialogDismissTest::openSettings()
 {
-    window.screen->_onMenuSelected(QStringLiteral("settings"));
-    return window.shownDialog(QStringLiteral("settingsDialog"));
+    return window.openFromMenu(QStringLiteral("Paramètres"), QStringLiteral("settingsDialog"));
 }
 
 QDialog* DialogDismissTest::open(const QString& name, bool listed)
 {
     if (name == QLatin1String("settingsDialog"))
         return openSettings();
-    if (name == QLatin1String("aboutDialog")) {
-        window.screen->_onMenuSelected(QStringLiteral("about"));
-        return window.shownDialog(name);
-    }
+    if (name == QLatin1String("aboutDialog"))
+        return window.openFromMenu(QStringLiteral("À propos"), name);
     auto* settings = window.screen->findChild<QDialog*>(QStringLiteral("settingsDialog"));
     if (!settings)
         return nullptr;
@@ -181,11 +178,11 @@ Snapshot DialogDismissTest::snapshot() const
     std::sort(shown.begin(), shown.end(), [](QDialog* a, QDialog* b) { return a->isAncestorOf(b); });
     for (QDialog* dialog : shown)
         s.dialogs << dialog->objectName();
-    s.screenAircraft = names(window.screen->aircraftList());
-    if (const auto selected = window.screen->selectedAircraft())
+    s.screenAircraft = names(window.screen->state()->aircraftList());
+    if (const auto selected = window.screen->state()->selectedAircraft())
         s.selected = QString::fromStdString(selected->name);
-    s.massText = window.screen->massController()->text();
-    s.pilotLevel = window.screen->pilotLevel();
+    s.massText = field(*window.screen, InputField::mass)->text();
+    s.pilotLevel = choiceText(window.screen->state()->pilotLevel());
     s.stored = storedNames();
     s.storedSelection = awaitTask(StorageService().getSelectedAircraft()).value_or(QString());
     for (const QString& target : window.server->requestTargets())
@@ -378,7 +375,7 @@ void DialogDismissTest::dimmedWindowIgnoresInput()
     surface->setFocus();
     const Snapshot before = snapshot();
     const QString surfaceBefore = surface->currentText();
-    const bool largeTextBefore = window.screen->isLargeText();
+    const bool largeTextBefore = window.screen->state()->isLargeText();
 
     QPointer<QDialog> dialog = openSettings();
     QVERIFY(dialog);
@@ -404,7 +401,7 @@ void DialogDismissTest::dimmedWindowIgnoresInput()
     QVERIFY(!window.screen->findChild<QMenu*>());
     QCOMPARE(root->focusWidget(), surface);
     QCOMPARE(surface->currentText(), surfaceBefore);
-    QCOMPARE(window.screen->isLargeText(), largeTextBefore);
+    QCOMPARE(window.screen->state()->isLargeText(), largeTextBefore);
     Snapshot after = snapshot();
     after.dialogs.removeAll(QStringLiteral("settingsDialog"));
     QCOMPARE(after, before);
@@ -413,7 +410,7 @@ void DialogDismissTest::dimmedWindowIgnoresInput()
 void DialogDismissTest::keyboardStaysWithTheTopmostDialog()
 {
     QWidget* root = window.app.get();
-    QLineEdit* altitude = window.screen->altitudeController();
+    QLineEdit* altitude = field(*window.screen, InputField::altitude);
     altitude->setFocus();
     const QString altitudeText = altitude->text();
     QDialog* settings = openSettings();

@@ -115,8 +115,7 @@ void DownloadDialogTest::init()
     window.server->setJson(filesPath + QStringLiteral("delta_d1.json"), definition(QStringLiteral("Delta D1"), 700));
     window.server->setJson(filesPath + QStringLiteral("echo_e2.json"), definition(QStringLiteral("Echo E2"), 720));
     QVERIFY(window.start());
-    window.screen->_showSettingsDialog();
-    settings = window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
+    settings = window.openFromMenu<SettingsDialog>(QStringLiteral("Paramètres"), QStringLiteral("settingsDialog"));
     QVERIFY(settings);
     // Downloads reload the list of stored aircraft under the open dialog: checked as a model.
     checkModel(settings->findChild<QComboBox*>(QStringLiteral("aircraftBox"))->model());
@@ -263,7 +262,7 @@ void DownloadDialogTest::emptyOrFailedCatalogueSaysSo()
         window.server->setJson(listingPath, body);
     } else if (code == 0) {
         const QString nowhere = QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::unusedPort());
-        window.screen->setCatalogueAddresses({nowhere + listingPath, nowhere + filesPath});
+        window.screen->state()->setCatalogueAddresses({nowhere + listingPath, nowhere + filesPath});
     } else {
         window.server->setResponse(listingPath, status(code));
     }
@@ -303,7 +302,7 @@ void DownloadDialogTest::failedDownloadIsReported()
 
 void DownloadDialogTest::retryReadsTheCatalogueAgain()
 {
-    window.screen->catalogueClient().setNoProgressLimit(300ms);
+    window.screen->state()->catalogueClient().setNoProgressLimit(300ms);
     window.server->setHolding(true);
     QPointer<QDialog> dialog = openDownload();
     QVERIFY(dialog);
@@ -403,7 +402,7 @@ void DownloadDialogTest::dismissedWhileReadingDropsTheReading()
 void DownloadDialogTest::dismissedReadingsLeaveTheServerFreeForTheNext()
 {
     // Short enough that a reading left waiting for a connection would give up within the wait below.
-    window.screen->catalogueClient().setNoProgressLimit(std::chrono::milliseconds(3000));
+    window.screen->state()->catalogueClient().setNoProgressLimit(std::chrono::milliseconds(3000));
     window.server->setHolding(true);
     for (int i = 1; i <= 7; ++i) {
         QPointer<QDialog> dialog = openDownload();
@@ -438,7 +437,7 @@ void DownloadDialogTest::downloadOutlivesTheSettingsDialog()
     window.server->setHolding(false);
 
     QTRY_COMPARE(window.messageText(), QStringLiteral("Avion Delta D1 ajouté !"));
-    QTRY_COMPARE(names(window.screen->aircraftList()),
+    QTRY_COMPARE(names(window.screen->state()->aircraftList()),
                  QStringList({QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Delta D1")}));
     QVERIFY(window.shownDialogs().isEmpty());
 }

@@ -7,8 +7,9 @@
 
 #include "await_task.h"
 #include "definition_builder.h"
-#include "stored_aircraft.h"
+#include "screen_driver.h"
 #include "storage_service.h"
+#include "stored_aircraft.h"
 #include "window_fixture.h"
 
 namespace avelko::testing {

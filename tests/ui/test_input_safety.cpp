@@ -6,11 +6,10 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "widgets/number_field.h"
-#include "screen/plane_result_view.h"
 #include "dialogs/settings_dialog.h"
 #include "screen_driver.h"
 #include "test_dialogs_fixture.h"
+#include "widgets/number_field.h"
 
 using namespace avelko;
 using namespace avelko::testing;
@@ -38,15 +37,16 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-Seen seen(const PerformanceCalculator& screen)
+Seen seen(PerformanceCalculator& screen)
 {
-    const ResultInputs& inputs = screen.findChild<PlaneResultView*>()->inputs();
+    const CalculationResult& result = screen.state()->result();
+    const PerformanceCase& inputs = result.inputs;
     StorageService store;
-    return Seen{{screen.altitudeController()->text(), screen.temperatureController()->text(),
-                 screen.massController()->text(), screen.windController()->text(), inputs.runwaySurface,
-                 inputs.runwayCondition},
-                inputs.aircraftName,
-                inputs.pilotLevel,
+    return Seen{{field(screen, InputField::altitude)->text(), field(screen, InputField::temperature)->text(),
+                 field(screen, InputField::mass)->text(), field(screen, InputField::wind)->text(),
+                 choiceText(inputs.surface), choiceText(inputs.condition)},
+                result.aircraft ? QString::fromStdString(result.aircraft->name) : QString(),
+                choiceText(inputs.pilotLevel),
                 awaitTask(store.getSelectedAircraft()).value_or(QString()),
                 awaitTask(store.getPilotLevel()),
                 awaitTask(store.getThemeMode())};
@@ -89,11 +89,11 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(bool, inSettings);
-        window.screen->massController()->setText(QStringLiteral("512"));
+        field(*window.screen, InputField::mass)->setText(QStringLiteral("512"));
         QWidget* parent = window.screen;
         if (inSettings) {
-            window.screen->_showSettingsDialog();
-            parent = window.shownDialog<SettingsDialog>(QStringLiteral("settingsDialog"));
+            parent =
+                window.openFromMenu<SettingsDialog>(QStringLiteral("Paramètres"), QStringLiteral("settingsDialog"));
             QVERIFY(parent);
             parent->setFocus();
         } else {
@@ -126,14 +126,15 @@ private slots:
         QVERIFY(box->hasFocus());
         turnWheel(box, 1);
         QCOMPARE(box->currentIndex(), 1);
-        const ResultInputs& inputs = window.screen->findChild<PlaneResultView*>()->inputs();
-        QCOMPARE(control == QStringLiteral("runwaySurfaceBox") ? inputs.runwaySurface : inputs.runwayCondition,
+        const PerformanceCase& inputs = window.screen->state()->result().inputs;
+        QCOMPARE(control == QStringLiteral("runwaySurfaceBox") ? choiceText(inputs.surface)
+                                                               : choiceText(inputs.condition),
                  box->itemText(1));
     }
 
     void theCaretStartsInTheAltitudeAndTabGoesInReadingOrder()
     {
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window.screen->altitudeController()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field(*window.screen, InputField::altitude)));
         const QStringList expected{QStringLiteral("temperatureField"), QStringLiteral("massField"),
                                    QStringLiteral("windField"),        QStringLiteral("runwaySurfaceBox"),
                                    QStringLiteral("runwayConditionBox"), QStringLiteral("runwayField"),
@@ -178,7 +179,7 @@ private slots:
             QVERIFY2(!button->toolTip().isEmpty(), qPrintable(name));
             QCOMPARE(button->accessibleName(), button->toolTip());
         }
-        QCOMPARE(window.screen->altitudeController()->accessibleName(), QStringLiteral("Altitude (ft)"));
+        QCOMPARE(field(*window.screen, InputField::altitude)->accessibleName(), QStringLiteral("Altitude (ft)"));
         QCOMPARE(window.screen->findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox"))->accessibleName(),
                  QStringLiteral("Piste"));
 

@@ -36,7 +36,6 @@ private slots:
     void launchUrlFailsWithTheAddress();
 
 private:
-    QMenu* openMenu();
     void chooseEntry(const QString& label);
 
     WindowFixture window;
@@ -70,37 +69,14 @@ void MainMenuTest::cleanup()
     DesktopServices::setUrlOpener({});
 }
 
-QMenu* MainMenuTest::openMenu()
-{
-    auto* button = window.app->findChild<QAbstractButton*>(QStringLiteral("menuButton"));
-    if (!button)
-        return nullptr;
-    QTest::mouseClick(button, Qt::LeftButton);
-    QMenu* menu = nullptr;
-    const bool shown = QTest::qWaitFor([&] {
-        menu = window.screen->findChild<QMenu*>(QStringLiteral("mainMenu"));
-        return menu && menu->isVisible();
-    });
-    return shown ? menu : nullptr;
-}
-
 void MainMenuTest::chooseEntry(const QString& label)
 {
-    QMenu* menu = openMenu();
-    QVERIFY(menu);
-    for (QAction* action : menu->actions()) {
-        if (action->text() == label) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            QTRY_VERIFY(!menu->isVisible());
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no entry ") + label));
+    QVERIFY2(window.chooseMenuEntry(label), qPrintable(QStringLiteral("no entry ") + label));
 }
 
 void MainMenuTest::showsFiveEntriesAndCloseDoesNothing()
 {
-    QPointer<QMenu> menu = openMenu();
+    QPointer<QMenu> menu = window.openMenu();
     QVERIFY(menu);
     QStringList labels;
     QStringList values;
@@ -203,12 +179,12 @@ void MainMenuTest::refusedPageShowsNothing()
 void MainMenuTest::launchUrlFailsWithTheAddress()
 {
     const QString address = QStringLiteral("https://example.org/pages/été 2026.html?x=1&y=2");
-    awaitTask(PerformanceCalculator::_launchURL(address));
+    awaitTask(DesktopServices::launchUrl(address));
     QCOMPARE(opened, QList<QUrl>({QUrl(address)}));
 
     openerAnswer = false;
     try {
-        awaitTask(PerformanceCalculator::_launchURL(address));
+        awaitTask(DesktopServices::launchUrl(address));
         QFAIL("a refused address must fail");
     } catch (const std::runtime_error& error) {
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Could not launch ") + address);

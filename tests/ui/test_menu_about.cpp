@@ -91,15 +91,14 @@ void AboutDialogTest::cleanup() { window.finish(); }
 
 QDialog* AboutDialogTest::openAbout()
 {
-    window.screen->_onMenuSelected(QStringLiteral("about"));
-    return window.shownDialog(QStringLiteral("aboutDialog"));
+    return window.openFromMenu(QStringLiteral("À propos"), QStringLiteral("aboutDialog"));
 }
 
 void AboutDialogTest::unknownVersionOpensNothing()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Avelko"));
     QCoreApplication::setApplicationVersion(QString());
-    window.screen->_onMenuSelected(QStringLiteral("about"));
+    QVERIFY(window.chooseMenuEntry(QStringLiteral("À propos")));
     QTRY_VERIFY(consoleLines().join(QLatin1Char('\n')).contains(QLatin1String("name and version")));
     QVERIFY(window.shownDialogs().isEmpty());
     QVERIFY(!window.isMessageShown());

@@ -107,7 +107,7 @@ void MenuLookTest::mainMenuIsDrawnInTheThemeColours()
     awaitTask(StorageService().setIsLargeText(largeText));
     QVERIFY(window.start());
     QTRY_COMPARE(window.app->themeMode(), theme);
-    QCOMPARE(window.screen->isLargeText(), largeText);
+    QCOMPARE(window.screen->state()->isLargeText(), largeText);
     const ThemeColors& colors = themeColors(theme);
 
     QPointer<QMenu> menu = openMainMenu();

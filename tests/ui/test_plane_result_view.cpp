@@ -1,4 +1,4 @@
-// The result view: which texts it shows for which inputs, in-place refresh, theme colours.
+// The result view: which texts it shows for which results, in-place redraw, theme colours.
 
 #include <cmath>
 #include <map>
@@ -7,9 +7,9 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "number_text.h"
-#include "screen/plane_result_view.h"
 #include "reference_aircraft.h"
+#include "screen/plane_result_view.h"
+#include "state/performance_calculator_state.h"
 #include "widgets/theme.h"
 
 using namespace avelko;
@@ -31,8 +31,6 @@ std::shared_ptr<const Aircraft> fixture(const QString& name)
         doc["landing"]["0"]["0"]["900"] = Json::parse(R"({"roll": 1.7e308, "distance": 1.7e308})");
     return Aircraft::fromJson(doc);
 }
-
-std::optional<double> number(const QString& text) { return parseNumberText(text.toStdString()); }
 
 struct Case {
     QString aircraft = QStringLiteral("Test");  // fixture name; empty: no aircraft
@@ -57,17 +55,39 @@ struct Case {
     QStringList runwayLines{};  // take-off, landing; empty: no runway lines
 };
 
-ResultInputs inputsOf(const Case& c)
+/// The choice the pilot reads as that text.
+template <typename Choice>
+Choice choiceNamed(const QString& text, std::initializer_list<Choice> choices)
 {
-    return ResultInputs{c.aircraft,          fixture(c.aircraft), number(c.altitude), number(c.temperature),
-                        number(c.mass),      number(c.wind),      c.surface,          c.condition,
-                        c.pilot,             number(c.runway)};
+    for (const Choice choice : choices)
+        if (choiceText(choice) == text)
+            return choice;
+    qFatal("no choice named %s", qPrintable(text));
+}
+
+/// What the state computes from the case entered as the pilot enters it.
+CalculationResult resultOf(const Case& c)
+{
+    PerformanceCalculatorState state;
+    state.setSelectedAircraft(fixture(c.aircraft));
+    const std::pair<InputField, QString> texts[] = {{InputField::altitude, c.altitude},
+                                                    {InputField::temperature, c.temperature},
+                                                    {InputField::mass, c.mass},
+                                                    {InputField::wind, c.wind},
+                                                    {InputField::runway, c.runway}};
+    for (const auto& [id, text] : texts)
+        state.setText(id, text);
+    state.setRunwaySurface(choiceNamed(c.surface, {RunwaySurface::hard, RunwaySurface::grass}));
+    state.setRunwayCondition(choiceNamed(c.condition, {RunwayCondition::dry, RunwayCondition::wet}));
+    state.setPilotLevel(choiceNamed(c.pilot, {PilotLevel::experienced, PilotLevel::beginner}));
+    return state.result();
 }
 
 // Every line and box visible at once: a red warning, the wet line and a flap line.
-ResultInputs busyInputs()
+CalculationResult busyResult()
 {
-    return inputsOf(Case{.aircraft = QStringLiteral("WT9 ULM"), .altitude = QStringLiteral("1000"),
+    return resultOf(Case{.aircraft = QStringLiteral("WT9 ULM"),
+                         .altitude = QStringLiteral("1000"),
                          .condition = QStringLiteral("Mouillée")});
 }
 
@@ -255,14 +275,14 @@ private slots:
         QFETCH(Case, c);
         PlaneResultView view;
         view.resize(400, 700);
-        view.setInputs(inputsOf(c));  // filled while hidden, as the screen does at first
+        view.setResult(resultOf(c));  // filled while hidden, as the screen does at first
         view.show();
         checkShows(view, c);
         if (QTest::currentTestFailed())
             return;
         // From the fullest state, so that anything left over from it shows up.
-        view.setInputs(busyInputs());
-        view.setInputs(inputsOf(c));
+        view.setResult(busyResult());
+        view.setResult(resultOf(c));
         checkShows(view, c);
     }
 
@@ -363,7 +383,7 @@ private slots:
     void styles()
     {
         PlaneResultView view;
-        view.setInputs(inputsOf(Case{.condition = QStringLiteral("Mouillée")}));
+        view.setResult(resultOf(Case{.condition = QStringLiteral("Mouillée")}));
         const ThemeColors& colors = themeColors(ThemeMode::light);
         auto label = [&](const char* name) { return view.findChild<QWidget*>(QLatin1String(name)); };
         for (const char* name : {"takeoffTitle", "landingTitle"}) {
@@ -392,7 +412,7 @@ private slots:
         PlaneResultView view;
         view.resize(360, 220);
         view.show();
-        view.setInputs(inputsOf(Case{.condition = QStringLiteral("Mouillée")}));
+        view.setResult(resultOf(Case{.condition = QStringLiteral("Mouillée")}));
         QCoreApplication::processEvents();  // lay out, so that there is something to scroll
         QScrollBar* bar = view.verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -401,23 +421,23 @@ private slots:
         const QList<QWidget*> widgets = view.findChildren<QWidget*>();
         auto* distance = view.findChild<QWidget*>(QStringLiteral("resultTakeoffDistance"));
 
-        view.setInputs(inputsOf(Case{.mass = QStringLiteral("800"), .condition = QStringLiteral("Mouillée")}));
+        view.setResult(resultOf(Case{.mass = QStringLiteral("800"), .condition = QStringLiteral("Mouillée")}));
         QCoreApplication::processEvents();
         QCOMPARE(textOf(distance), QStringLiteral("419 m"));  // 380 × 1.1 lands just above 418
         QCOMPARE(bar->value(), position);
         QCOMPARE(view.findChildren<QWidget*>(), widgets);
 
         // Through the other states and back: still the same widgets.
-        view.setInputs(inputsOf(Case{.altitude = QString()}));
-        view.setInputs(inputsOf(Case{.aircraft = QStringLiteral("Sans données")}));
-        view.setInputs(busyInputs());
-        view.setInputs(inputsOf(Case{.condition = QStringLiteral("Mouillée")}));
+        view.setResult(resultOf(Case{.altitude = QString()}));
+        view.setResult(resultOf(Case{.aircraft = QStringLiteral("Sans données")}));
+        view.setResult(busyResult());
+        view.setResult(resultOf(Case{.condition = QStringLiteral("Mouillée")}));
         QCoreApplication::processEvents();
         QCOMPARE(view.findChildren<QWidget*>(), widgets);
         QCOMPARE(textOf(distance), QStringLiteral("441 m"));
     }
 
-    // A paint right after setInputs already shows the final layout: no intermediate frame.
+    // A paint right after setResult already shows the final layout: no intermediate frame.
     void laysOutAtOnce()
     {
         QWidget screen;
@@ -425,13 +445,13 @@ private slots:
         auto& view = *new PlaneResultView(&screen);
         view.resize(screen.size());
         screen.show();
-        view.setInputs(busyInputs());
+        view.setResult(busyResult());
         QCoreApplication::processEvents();
         auto* card = view.findChild<QWidget*>(QStringLiteral("infoCard"));
         const int busyHeight = card->height();
 
         for (const Case& c : {Case{}, Case{.altitude = QString()}, Case{.condition = QStringLiteral("Mouillée")}}) {
-            view.setInputs(inputsOf(c));
+            view.setResult(resultOf(c));
             const QImage atOnce = view.grab().toImage();
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();
@@ -448,16 +468,16 @@ private slots:
         auto& view = *new PlaneResultView(&screen);
         view.resize(screen.size());
         screen.show();
-        view.setInputs(inputsOf(Case{}));
+        view.setResult(resultOf(Case{}));
         auto* box = view.findChild<QWidget*>(QStringLiteral("resultTakeoffDistanceWithMargin"));
         const int usualWidth = box->width();
 
-        view.setInputs(inputsOf(Case{.mass = QStringLiteral("99999")}));
+        view.setResult(resultOf(Case{.mass = QStringLiteral("99999")}));
         QCOMPARE(textOf(box), QStringLiteral("24264 m*"));
         QVERIFY(box->minimumSizeHint().width() > usualWidth);
         QCOMPARE(box->width(), box->minimumSizeHint().width());
 
-        view.setInputs(inputsOf(Case{}));
+        view.setResult(resultOf(Case{}));
         QCOMPARE(box->width(), usualWidth);
     }
 
@@ -465,7 +485,7 @@ private slots:
     {
         QWidget screen;  // as in the application, the view is never a window of its own
         auto& view = *new PlaneResultView(&screen);
-        view.setInputs(busyInputs());
+        view.setResult(busyResult());
         auto* box = view.findChild<QWidget*>(QStringLiteral("resultLandingDistanceWithMargin"));
         auto* warning = view.findChild<QWidget*>(QStringLiteral("statusWarningText"));
         const QImage lightIcon = view.findChild<QLabel*>(QStringLiteral("statusWarningIcon"))->pixmap().toImage();
@@ -509,7 +529,7 @@ private slots:
         applyTheme(mode);
         PlaneResultView view;
         view.show();
-        view.setInputs(inputsOf(c));
+        view.setResult(resultOf(c));
         int checked = 0;
         for (const QWidget* widget : visibleTextWidgets(view)) {
             const double ratio = contrast(textColor(widget), backdrop(view, widget));

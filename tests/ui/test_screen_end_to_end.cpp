@@ -117,7 +117,7 @@ private slots:
         app.show();
         QVERIFY(QTest::qWaitForWindowExposed(&app));
         PerformanceCalculator* screen = app.calculator();
-        QTRY_VERIFY(!screen->isLoading());
+        QTRY_VERIFY(!screen->state()->isLoading());
         QCOMPARE(app.findChild<QLineEdit*>(QStringLiteral("massField"))->text(), QStringLiteral("900"));
 
         const char* fields[] = {"altitudeField", "temperatureField", "massField", "windField"};
@@ -130,8 +130,8 @@ private slots:
         }
         choose(app.findChild<QComboBox*>(QStringLiteral("runwaySurfaceBox")), surface);
         choose(app.findChild<QComboBox*>(QStringLiteral("runwayConditionBox")), condition);
-        QCOMPARE(screen->runwaySurface(), surface);
-        QCOMPARE(screen->runwayCondition(), condition);
+        QCOMPARE(choiceText(screen->state()->runwaySurface()), surface);
+        QCOMPARE(choiceText(screen->state()->runwayCondition()), condition);
 
         auto* view = app.findChild<PlaneResultView*>();
         QVERIFY(view && view->isVisible());

@@ -169,7 +169,7 @@ private slots:
         auto* bar = app.findChild<QWidget*>(QStringLiteral("messageBar"));
         QVERIFY(bar && !bar->isVisible());
 
-        app.calculator()->state()->showMessage(QStringLiteral("Avion <b>X</b> ajouté !"));
+        app.calculator()->state()->showMessage(QStringLiteral("Avion <b>X</b> ajouté !"), MessageKind::information);
         QVERIFY(bar->isVisible());
         auto* text = bar->findChild<QLabel*>(QStringLiteral("messageText"));
         QCOMPARE(text->text(), QStringLiteral("Avion <b>X</b> ajouté !"));

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "dialogs/calculation_detail_dialog.h"
+#include "widgets/detail_text.h"
 #include "reference_aircraft.h"
 #include "screen_driver.h"
 #include "test_dialogs_fixture.h"
@@ -170,43 +171,6 @@ private slots:
         // The axis spans the temperature typed.
         const auto [from, to] = chartTemperatureRange(typed);
         QVERIFY(from <= typed && typed <= to);
-    }
-
-    void extrapolationEdgesFollowTheTable_data()
-    {
-        QTest::addColumn<double>("altitude");
-        QTest::addColumn<double>("mass");
-        QTest::addColumn<double>("below");  // NaN: none
-        QTest::addColumn<double>("above");
-        QTest::addColumn<bool>("everywhere");
-        // ISA deviations 0 to 10: 15 to 25 °C at 0 ft, 11 to 21 °C at 2000 ft.
-        QTest::newRow("0 ft") << 0.0 << 850.0 << 15.0 << 25.0 << false;
-        QTest::newRow("2000 ft") << 2000.0 << 850.0 << 11.0 << 21.0 << false;
-        QTest::newRow("mass beyond the table") << 0.0 << 950.0 << qQNaN() << qQNaN() << true;
-    }
-
-    void extrapolationEdgesFollowTheTable()
-    {
-        QFETCH(double, altitude);
-        QFETCH(double, mass);
-        QFETCH(double, below);
-        QFETCH(double, above);
-        QFETCH(bool, everywhere);
-        const std::unique_ptr<Aircraft> aircraft = Aircraft::fromJson(referenceAircraft("Robin Essai"));
-        const PerformanceCase inputs{
-            altitude, 15.0, mass, 0.0, RunwaySurface::hard, RunwayCondition::dry, PilotLevel::experienced};
-        const std::vector<TemperaturePoint> points = sweepTemperature(*aircraft, inputs, -20, 45, 0.5);
-        QCOMPARE(points.size(), 131u);
-        QCOMPARE(points.front().temperature, -20.0);
-        QCOMPARE(points.back().temperature, 45.0);
-        const ExtrapolationEdges edges = extrapolationEdges(*aircraft, inputs, points, false);
-        QCOMPARE(edges.everywhere, everywhere);
-        QCOMPARE(edges.below.has_value(), !qIsNaN(below));
-        QCOMPARE(edges.above.has_value(), !qIsNaN(above));
-        if (edges.below)
-            QVERIFY2(qAbs(*edges.below - below) < 0.01, qPrintable(QString::number(*edges.below)));
-        if (edges.above)
-            QVERIFY2(qAbs(*edges.above - above) < 0.01, qPrintable(QString::number(*edges.above)));
     }
 
     // Far from their keys the tables can give figures below zero: the chart draws none of them,

@@ -436,17 +436,20 @@ private slots:
         QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("massLockIcon"))->isVisible());
     }
 
-    void caretMovesRedraw()
+    // Moving the caret changes nothing the screen shows: nothing is computed nor drawn again.
+    void caretMovesRedrawNothing()
     {
         TemporaryWorkingDirectory dir;
         auto screen = startScreen(ScreenWindow::active);
         QLineEdit* altitude = field(*screen, InputField::altitude);
         typeInto(altitude, QStringLiteral("123"));
         QSignalSpy refreshed(screen.get(), &PerformanceCalculator::refreshed);
+        const unsigned long long computations = correctionChainRuns();
         QTest::keyClick(altitude, Qt::Key_Left);
-        QCOMPARE(refreshed.size(), 1);
+        QCOMPARE(refreshed.size(), 0);
+        QCOMPARE(correctionChainRuns(), computations);
         QTest::keyClicks(altitude, QStringLiteral("4"));
-        QVERIFY(refreshed.size() >= 2);
+        QCOMPARE(refreshed.size(), 1);
         QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("atmosphereLine"))->text(),
                  QStringLiteral("Atmosphère : ISA +2.5°C"));
     }

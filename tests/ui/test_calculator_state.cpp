@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "aircraft_list_model.h"
+#include "state/aircraft_list_model.h"
 #include "await_task.h"
 #include "checked_model.h"
 #include "database.h"

@@ -96,7 +96,8 @@ struct ServedCatalogue {
         show(app);
         if (!serveEventsUntil([this] { return !app.calculator()->state()->isLoading(); }))
             qFatal("the screen never loaded");
-        app.calculator()->state()->setCatalogueAddresses({server.url(testing::listingPath), server.url(testing::filesPath)});
+        app.calculator()->state()->setCatalogueAddresses(
+            {server.url(testing::listingPath), server.url(testing::filesPath)});
     }
 
     testing::TemporaryWorkingDirectory directory;

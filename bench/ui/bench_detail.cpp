@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QTest>
 
-#include "dialogs/about_dialog.h"
 #include "bench_aircraft.h"
+#include "dialogs/about_dialog.h"
 #include "dialogs/calculation_detail_dialog.h"
 #include "performance_logic.h"
 #include "stopwatch.h"

@@ -19,8 +19,8 @@
 #include "console_capture.h"
 #include "loopback_http_server.h"
 #include "screen/performance_calculator.h"
-#include "widgets/message_bar.h"
 #include "temporary_working_directory.h"
+#include "widgets/message_bar.h"
 
 namespace avelko::testing {
 

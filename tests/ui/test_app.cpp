@@ -6,20 +6,21 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QtTest>
 #include <qcoro/qcorotimer.h>
 
 #include "app/avelko_app.h"
+#include "app/startup.h"
 #include "avelko_config.h"
 #include "await_task.h"
 #include "platform/detached_task.h"
-#include "widgets/message_bar.h"
 #include "screen/performance_calculator.h"
-#include "app/startup.h"
 #include "storage_service.h"
 #include "temporary_working_directory.h"
+#include "widgets/message_bar.h"
 #include "widgets/theme.h"
 
 using namespace avelko;

@@ -13,10 +13,10 @@
 #include <QtTest>
 
 #include "dialogs/calculation_detail_dialog.h"
-#include "widgets/detail_text.h"
 #include "reference_aircraft.h"
 #include "screen_driver.h"
 #include "test_dialogs_fixture.h"
+#include "widgets/detail_text.h"
 
 using namespace avelko;
 using namespace avelko::testing;

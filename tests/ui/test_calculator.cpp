@@ -18,16 +18,16 @@
 #include "catalogue_rows.h"
 #include "definition_builder.h"
 #include "loopback_http_server.h"
-#include "widgets/outlined_field.h"
 #include "screen/performance_calculator.h"
 #include "screen/plane_result_view.h"
-#include "widgets/message_bar.h"
+#include "screen/title_bar.h"
 #include "screen_driver.h"
 #include "storage_service.h"
 #include "stored_aircraft.h"
 #include "temporary_working_directory.h"
+#include "widgets/message_bar.h"
+#include "widgets/outlined_field.h"
 #include "widgets/theme.h"
-#include "screen/title_bar.h"
 
 using namespace avelko;
 using avelko::testing::awaitTask;

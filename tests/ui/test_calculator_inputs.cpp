@@ -10,17 +10,17 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "await_task.h"
 #include "definition_builder.h"
-#include "widgets/number_field.h"
-#include "widgets/outlined_field.h"
+#include "reference_aircraft.h"
 #include "screen/performance_calculator.h"
 #include "screen/plane_result_view.h"
-#include "reference_aircraft.h"
 #include "screen_driver.h"
 #include "storage_service.h"
 #include "stored_aircraft.h"
-#include "await_task.h"
 #include "temporary_working_directory.h"
+#include "widgets/number_field.h"
+#include "widgets/outlined_field.h"
 #include "widgets/theme.h"
 
 using namespace avelko;

@@ -6,10 +6,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "state/aircraft_list_model.h"
 #include "await_task.h"
 #include "checked_model.h"
 #include "database.h"
+#include "state/aircraft_list_model.h"
 #include "state/performance_calculator_state.h"
 #include "stored_aircraft.h"
 #include "temporary_working_directory.h"

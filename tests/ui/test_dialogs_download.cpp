@@ -12,8 +12,8 @@
 
 #include "catalogue_rows.h"
 #include "checked_model.h"
-#include "screen/plane_result_view.h"
 #include "dialogs/settings_dialog.h"
+#include "screen/plane_result_view.h"
 #include "test_dialogs_fixture.h"
 #include "widgets/theme.h"
 

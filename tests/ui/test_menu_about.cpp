@@ -8,8 +8,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "dialogs/about_dialog.h"
 #include "avelko_config.h"
+#include "dialogs/about_dialog.h"
 #include "platform/desktop_services.h"
 #include "test_dialogs_fixture.h"
 #include "widgets/theme.h"

@@ -7,9 +7,9 @@
 
 #include "app/avelko_app.h"
 #include "await_task.h"
+#include "reference_aircraft.h"
 #include "screen/performance_calculator.h"
 #include "screen/plane_result_view.h"
-#include "reference_aircraft.h"
 #include "screen_driver.h"
 #include "storage_service.h"
 #include "stored_aircraft.h"

@@ -50,7 +50,7 @@ QCoro::Task<> AvelkoApp::_loadTheme()
 {
     QPointer<AvelkoApp> self(this);
     const StorageService storage = storageService;
-    auto reading = storage.getThemeMode();  // a named task: see PerformanceCalculator::_loadData
+    auto reading = storage.getThemeMode();  // a named task: see docs/architecture.md
     const QString stored = co_await reading;
     if (!self)
         co_return;

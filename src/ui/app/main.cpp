@@ -12,10 +12,10 @@
 #include <QWidget>
 
 #include "app/avelko_app.h"
+#include "app/startup.h"
 #include "database.h"
 #include "platform/detached_task.h"
 #include "screen/performance_calculator.h"
-#include "app/startup.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "state/aircraft_list_model.h"
 #include "catalogue_client.h"
-#include "platform/detached_task.h"
 #include "dialogs/download_dialog.h"
-#include "widgets/outlined_combo_box.h"
+#include "platform/detached_task.h"
+#include "state/aircraft_list_model.h"
 #include "state/performance_calculator_state.h"
+#include "widgets/outlined_combo_box.h"
 #include "widgets/theme.h"
 
 namespace avelko {

@@ -41,8 +41,7 @@ void DesktopServices::setUrlOpener(UrlOpener newOpener) { opener() = std::move(n
 QUrl DesktopServices::shareUrl(const QString& text)
 {
     // Every reserved character encoded, so that mail programs read "+", "&" and "!" literally.
-    return QUrl(QStringLiteral("mailto:?body=") + QString::fromLatin1(QUrl::toPercentEncoding(text)),
-                QUrl::StrictMode);
+    return QUrl(QStringLiteral("mailto:?body=") + QString::fromLatin1(QUrl::toPercentEncoding(text)), QUrl::StrictMode);
 }
 
 QCoro::Task<> DesktopServices::shareText(QString text)
@@ -55,8 +54,7 @@ QCoro::Task<> DesktopServices::shareText(QString text)
 QCoro::Task<ApplicationInfo> DesktopServices::applicationInfo()
 {
     if (!cachedInfo()) {
-        ApplicationInfo info{QCoreApplication::applicationName(),
-                             QCoreApplication::applicationVersion()};
+        ApplicationInfo info{QCoreApplication::applicationName(), QCoreApplication::applicationVersion()};
         // The product version is the part before any build metadata ("1.2.0+34" -> "1.2.0").
         info.version = info.version.section(QLatin1Char('+'), 0, 0);
         if (info.name.isEmpty() || info.version.isEmpty())

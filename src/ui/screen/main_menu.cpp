@@ -3,15 +3,15 @@
 #include <QMenu>
 #include <QUrl>
 
+#include "avelko_config.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/calculation_detail_dialog.h"
-#include "avelko_config.h"
+#include "dialogs/download_dialog.h"
+#include "dialogs/settings_dialog.h"
 #include "platform/desktop_services.h"
 #include "platform/detached_task.h"
-#include "dialogs/download_dialog.h"
 #include "screen/performance_calculator.h"
 #include "screen/plane_result_view.h"
-#include "dialogs/settings_dialog.h"
 #include "widgets/theme.h"
 
 namespace avelko {

@@ -15,17 +15,17 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "widgets/card.h"
 #include "catalogue_client.h"
-#include "platform/detached_task.h"
-#include "widgets/number_field.h"
 #include "number_text.h"
+#include "platform/detached_task.h"
+#include "screen/plane_result_view.h"
+#include "screen/title_bar.h"
+#include "widgets/card.h"
+#include "widgets/number_field.h"
 #include "widgets/outlined_combo_box.h"
 #include "widgets/outlined_field.h"
-#include "screen/plane_result_view.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
-#include "screen/title_bar.h"
 
 namespace avelko {
 
@@ -70,8 +70,8 @@ QString atmosphereText(std::optional<double> isaDeviation)
 
 }  // namespace
 
-constexpr InputField allFields[] = {InputField::altitude, InputField::temperature, InputField::mass,
-                                   InputField::wind, InputField::runway};
+constexpr InputField allFields[] = {InputField::altitude, InputField::temperature, InputField::mass, InputField::wind,
+                                    InputField::runway};
 
 PerformanceCalculator::PerformanceCalculator(QWidget* parent)
     : QWidget(parent)
@@ -99,7 +99,8 @@ PerformanceCalculator::PerformanceCalculator(QWidget* parent)
         NumberField* field = fieldOf(id);
         // The field's text, not the signal's: an edit clamp inside textEdited may already have
         // replaced the text that this (later) signal still carries.
-        connect(field, &QLineEdit::textChanged, this, [this, field, id] { calculatorState.setText(id, field->text()); });
+        connect(field, &QLineEdit::textChanged, this,
+                [this, field, id] { calculatorState.setText(id, field->text()); });
         connect(field, &QLineEdit::returnPressed, this, [this, field] { focusNextInput(field); });
         if (id == InputField::runway)
             continue;  // any length is a length: nothing to correct
@@ -206,10 +207,9 @@ void PerformanceCalculator::buildWidgets()
     };
     surfaceBox = makeBox(QStringLiteral("runwaySurfaceBox"), std::array{RunwaySurface::hard, RunwaySurface::grass},
                          [this](int choice) { calculatorState.setRunwaySurface(static_cast<RunwaySurface>(choice)); });
-    conditionBox = makeBox(QStringLiteral("runwayConditionBox"), std::array{RunwayCondition::dry, RunwayCondition::wet},
-                           [this](int choice) {
-                               calculatorState.setRunwayCondition(static_cast<RunwayCondition>(choice));
-                           });
+    conditionBox =
+        makeBox(QStringLiteral("runwayConditionBox"), std::array{RunwayCondition::dry, RunwayCondition::wet},
+                [this](int choice) { calculatorState.setRunwayCondition(static_cast<RunwayCondition>(choice)); });
     QLabel* surfaceLabel = plainLabel(QStringLiteral("runwaySurfaceLabel"), QStringLiteral("Piste :"));
     QLabel* conditionLabel = plainLabel(QStringLiteral("runwayConditionLabel"), QStringLiteral("État :"));
     auto* thirdRow = new QHBoxLayout;

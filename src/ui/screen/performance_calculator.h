@@ -1,11 +1,9 @@
 #pragma once
 /// @file The calculator screen: flight conditions, aircraft, pilot level, results.
 
-#include <functional>
 #include <optional>
 #include <utility>
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 #include <QWidget>

@@ -362,18 +362,18 @@ void PlaneResultView::_buildInfoCard(const CalculationResult& result)
 {
     const PerformanceCase& in = result.inputs;
     const CorrectedPerformance& figures = result.figures();
-    setLabelText(marginLine, QStringLiteral("(*) Distance majorée de ") + percentAdded(figures.marginFactor) +
-                                     QStringLiteral("% (Pilote ") + choiceText(in.pilotLevel) + QStringLiteral(")"));
-    setLabelText(windLine, QStringLiteral("• Vent TO: x") + factor(figures.windFactorTakeoff) +
-                                   QStringLiteral(" | LD: x") + factor(figures.windFactorLanding));
+    setLabelText(marginLine, QStringLiteral("(*) Distance majorée de ") + percentAdded(figures.marginFactor)
+                                 + QStringLiteral("% (Pilote ") + choiceText(in.pilotLevel) + QStringLiteral(")"));
+    setLabelText(windLine, QStringLiteral("• Vent TO: x") + factor(figures.windFactorTakeoff)
+                               + QStringLiteral(" | LD: x") + factor(figures.windFactorLanding));
 
     const bool wet = in.condition == RunwayCondition::wet;
     if (wet) {
         const WetRunwayFactors factors = wetRunwayFactorsFor(in.surface);
-        setLabelText(wetRunwayLine, QStringLiteral("• Piste ") + choiceText(in.condition) + QStringLiteral(" (") +
-                                            choiceText(in.surface) + QStringLiteral(") : TO +") +
-                                            percentAdded(factors.takeoff) + QStringLiteral("% | LD +") +
-                                            percentAdded(factors.landing) + QStringLiteral("%"));
+        setLabelText(wetRunwayLine, QStringLiteral("• Piste ") + choiceText(in.condition) + QStringLiteral(" (")
+                                        + choiceText(in.surface) + QStringLiteral(") : TO +")
+                                        + percentAdded(factors.takeoff) + QStringLiteral("% | LD +")
+                                        + percentAdded(factors.landing) + QStringLiteral("%"));
     }
     setShown(wetRunwayLine, wet);
 
@@ -429,4 +429,3 @@ void PlaneResultView::applyWarningColors()
 }
 
 }  // namespace avelko
-

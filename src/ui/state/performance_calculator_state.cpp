@@ -7,8 +7,8 @@
 #include <QMetaMethod>
 #include <QPointer>
 
-#include "platform/detached_task.h"
 #include "number_text.h"
+#include "platform/detached_task.h"
 
 namespace avelko {
 
@@ -157,7 +157,8 @@ void PerformanceCalculatorState::toggleLargeText()
 void PerformanceCalculatorState::setThemeMode(ThemeMode mode)
 {
     applyTheme(mode);
-    runDetached(storageService.setThemeMode(mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    runDetached(
+        storageService.setThemeMode(mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light")));
 }
 
 void PerformanceCalculatorState::resetMassToDefault()

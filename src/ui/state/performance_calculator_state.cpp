@@ -86,6 +86,13 @@ void PerformanceCalculatorState::recompute()
     compareWithRunway();
 }
 
+void PerformanceCalculatorState::caseChanged()
+{
+    recompute();
+    emit resultChanged();
+    emit changed();
+}
+
 void PerformanceCalculatorState::compareWithRunway()
 {
     const std::optional<double> runway = value(InputField::runway);
@@ -115,9 +122,7 @@ void PerformanceCalculatorState::setRunwaySurface(RunwaySurface chosen)
     if (surface == chosen)
         return;
     surface = chosen;
-    recompute();
-    emit resultChanged();
-    emit changed();
+    caseChanged();
 }
 
 void PerformanceCalculatorState::setRunwayCondition(RunwayCondition chosen)
@@ -125,26 +130,20 @@ void PerformanceCalculatorState::setRunwayCondition(RunwayCondition chosen)
     if (condition == chosen)
         return;
     condition = chosen;
-    recompute();
-    emit resultChanged();
-    emit changed();
+    caseChanged();
 }
 
 void PerformanceCalculatorState::setSelectedAircraft(std::shared_ptr<const Aircraft> chosen)
 {
     selected = std::move(chosen);
     keepLockedMass();
-    recompute();
-    emit resultChanged();
-    emit changed();
+    caseChanged();
 }
 
 void PerformanceCalculatorState::setPilotLevel(PilotLevel chosen)
 {
     level = chosen;
-    recompute();
-    emit resultChanged();
-    emit changed();
+    caseChanged();
 }
 
 void PerformanceCalculatorState::toggleLargeText()
@@ -255,9 +254,7 @@ QCoro::Task<> PerformanceCalculatorState::chooseAircraft(QString name)
         if (QString::fromStdString(entry->name) == name) {
             selected = entry;
             writeDefaultMass();
-            recompute();
-            emit resultChanged();
-            emit changed();
+            caseChanged();
             co_return;
         }
     }

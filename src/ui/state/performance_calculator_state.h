@@ -140,9 +140,11 @@ private:
     bool writeDefaultMass();
     /// @brief With the mass locked, the mass is the default whatever was written.
     bool keepLockedMass();
-    /// @brief Computes the figures of the case held and says so.
+    /// @brief Computes the figures of the case held; the caller says so.
     void recompute();
-    /// @brief Compares the figures held with the runway available and says so.
+    /// @brief A choice or the aircraft changed: computes the figures again and says both.
+    void caseChanged();
+    /// @brief Compares the figures held with the runway available; the caller says so.
     void compareWithRunway();
 
     AircraftList aircraft;

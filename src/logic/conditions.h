@@ -38,7 +38,8 @@ struct MetarReport {
 };
 
 /// @brief Reads a METAR or SPECI line as pasted (with or without the "METAR" word, a date/time
-/// group, a trailing "="). Groups after RMK, TEMPO or BECMG are ignored.
+/// group, a trailing "="). Groups after RMK, TEMPO, BECMG or NOSIG are ignored. A speed "P99"
+/// (more than 99) reads as 100. A blank line reads as nothing, without problems.
 MetarReport parseMetar(std::string_view line);
 
 /// @brief The pressure altitude of an elevation for a QNH, ISA formula:
@@ -59,27 +60,34 @@ struct WindComponents {
 WindComponents windComponents(double windFromDeg, double speedKt, double runwayHeadingDeg);
 
 /// @brief A wind as the pilot holds it in the conditions: a mean direction (absent when
-/// variable), a speed and a gust, knots.
+/// variable), a speed and a gust, knots; and the variable sector (dddVddd), when known.
 struct WindReport {
     std::optional<double> direction;
     double speed = 0.0;
     std::optional<double> gust;
+    /// @brief Clockwise from `sectorFrom` to `sectorTo`: the safe figures take the worst direction of it.
+    std::optional<double> sectorFrom;
+    std::optional<double> sectorTo;
 };
 
 /// @brief The wind component the screen gets, on the safe side: the headwind component of the
 /// mean wind rounded down; a gust never credited as headwind; a tailwind's magnitude rounded up,
 /// with the gust speed when there is one; a variable wind (no direction) a tailwind of its speed
-/// (gust included). Whole knots, headwind positive.
+/// (gust included). With a variable sector, the direction of it that gives the least headwind
+/// (or the most tailwind). Whole knots, headwind positive. A value within a millionth of a knot
+/// of a whole number counts as that number (7 kt computed as 6.9999999 stays 7).
 double safeWindComponent(const WindReport& wind, double runwayHeadingDeg);
 
-/// @brief The altitude the screen gets: the pressure altitude rounded up to the foot.
+/// @brief The altitude the screen gets: the pressure altitude rounded up to the foot (a whole
+/// number, to a millionth of a foot, is kept).
 double safeAltitude(double pressureAltitudeFt);
 
-/// @brief The temperature the screen gets: rounded up to the degree.
+/// @brief The temperature the screen gets: rounded up to the degree (a whole number, to a
+/// millionth of a degree, is kept).
 double safeTemperature(double temperatureC);
 
 /// @brief The strongest crosswind the wind may bring (gust included), magnitude in knots; a
-/// variable wind counts as fully across.
+/// variable wind counts as fully across; with a variable sector, its direction most across.
 double worstCrosswind(const WindReport& wind, double runwayHeadingDeg);
 
 /// @brief A runway surface as an open dataset writes it, sorted into what the screen can choose.

@@ -21,6 +21,8 @@ constexpr double hectopascalsPerInchOfMercury = 33.8639;
 // A QNH outside this range is a misread group, not a pressure.
 constexpr double lowestQnh = 850.0;
 constexpr double highestQnh = 1100.0;
+// Beyond the strongest gust ever measured at the surface: a misread group.
+constexpr double strongestWindKt = 250.0;
 
 // Rounding on the safe side must not move a value that is whole but for the last bits of a
 // floating-point computation (7 kt computed as 6.9999999999999991): a millionth of a knot, a
@@ -187,7 +189,8 @@ WindGroup readWind(std::string_view token)
         else if (!(allSlashes(gust) && gust.size() == 2))
             return group;
     }
-    // A calm has no direction worth the name, but 00000KT says north at nought: kept as read.
+    if (group.wind.speed.value_or(0.0) > strongestWindKt || group.wind.gust.value_or(0.0) > strongestWindKt)
+        return group;
     if (group.directionMissing && group.speedMissing) {
         group.outcome = WindRead::unmeasured;
         group.wind = MetarWind{};
@@ -358,7 +361,8 @@ MetarReport parseMetar(std::string_view line)
     bool temperatureSeen = false;
     bool qnhSeen = false;
     std::vector<std::string> windProblems;
-    std::vector<std::string> otherProblems;
+    std::vector<std::string> temperatureProblems;
+    std::vector<std::string> qnhProblems;
 
     for (const std::string& token : tokens) {
         if (endsReport(token))
@@ -430,7 +434,7 @@ MetarReport parseMetar(std::string_view line)
                 recognised = true;
                 headerOpen = false;
                 if (read == TemperatureRead::unmeasured)
-                    otherProblems.push_back(problem("Température non mesurée", token));
+                    temperatureProblems.push_back(problem("Température non mesurée", token));
                 continue;
             }
         }
@@ -441,13 +445,13 @@ MetarReport parseMetar(std::string_view line)
                 recognised = true;
                 headerOpen = false;
                 if (allSlashes(digits)) {
-                    otherProblems.push_back(problem("QNH non mesuré", token));
+                    qnhProblems.push_back(problem("QNH non mesuré", token));
                     continue;
                 }
                 const double qnh =
                     token[0] == 'Q' ? digitsValue(digits) : digitsValue(digits) / 100.0 * hectopascalsPerInchOfMercury;
                 if (qnh < lowestQnh || qnh > highestQnh)
-                    otherProblems.push_back(problem("QNH invraisemblable", token));
+                    qnhProblems.push_back(problem("QNH invraisemblable", token));
                 else
                     report.qnh = qnh;
                 continue;
@@ -467,13 +471,13 @@ MetarReport parseMetar(std::string_view line)
         return report;
     }
     if (!windSeen)
-        report.problems.push_back("Pas de groupe de vent");
-    report.problems.insert(report.problems.end(), windProblems.begin(), windProblems.end());
+        windProblems.push_back("Pas de groupe de vent");
     if (!temperatureSeen)
-        report.problems.push_back("Pas de température");
+        temperatureProblems.push_back("Pas de température");
     if (!qnhSeen)
-        report.problems.push_back("Pas de QNH");
-    report.problems.insert(report.problems.end(), otherProblems.begin(), otherProblems.end());
+        qnhProblems.push_back("Pas de QNH");
+    for (const auto* problems : {&windProblems, &temperatureProblems, &qnhProblems})
+        report.problems.insert(report.problems.end(), problems->begin(), problems->end());
     return report;
 }
 

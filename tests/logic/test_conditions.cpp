@@ -168,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, MetarCorpus, testing::Values(
               none, 1008, "AUTO", {"Température non mesurée : /////"}},
     MetarCase{"METAR LFPN 171030Z AUTO 24012KT 9999 ///M01 Q1008", "LFPN", wind(240, 12), none, -1, 1008,
               "AUTO", {"Température non mesurée : ///M01"}},
+    MetarCase{"METAR LFPN 171030Z AUTO 24012KT /////", "LFPN", wind(240, 12), none, none, none, "AUTO",
+              {"Température non mesurée : /////", "Pas de QNH"}},
     // What is ignored: remarks, trends, a second report.
     MetarCase{"METAR LFPN 171030Z 24012KT 9999 12/05 Q1008 RMK 27030KT 40/30 Q0900", "LFPN", wind(240, 12), 12, 5,
               1008, "", {}},
@@ -196,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, MetarCorpus, testing::Values(
               {"Vent illisible : 37010KT"}},
     MetarCase{"METAR LFPN 171030Z 24012GKT 9999 12/05 Q1008", "LFPN", none, 12, 5, 1008, "",
               {"Vent illisible : 24012GKT"}},
+    MetarCase{"METAR LFPN 171030Z 240300KT 12/05 Q1008", "LFPN", none, 12, 5, 1008, "",
+              {"Vent illisible : 240300KT"}},
+    MetarCase{"METAR LFPN 171030Z 240999MPS 12/05 Q1008", "LFPN", none, 12, 5, 1008, "",
+              {"Vent illisible : 240999MPS"}},
     MetarCase{"METAR LFPN 171030Z 1KT 12/05 Q1008", "LFPN", none, 12, 5, 1008, "",
               {"Vent illisible : 1KT"}},
     // QNH not measured or not plausible.

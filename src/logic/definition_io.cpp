@@ -265,6 +265,9 @@ void readCommon(const Json& json, Aircraft& aircraft)
             fail(definitionRoot.child("isMassLocked"), "la valeur n'est pas un booléen");
         aircraft.isMassLocked = locked->get<bool>();
     }
+    aircraft.maxCrosswind = readOptionalNumber(json, "maxCrosswind");
+    if (aircraft.maxCrosswind && *aircraft.maxCrosswind < 0.0)
+        fail(definitionRoot.child("maxCrosswind"), "le vent traversier démontré est négatif");
     aircraft.landing = readRequiredTable(json, "landing");
 }
 
@@ -282,12 +285,15 @@ Json optionalNumber(const std::optional<double>& value)
     return value ? Json(*value) : Json(nullptr);
 }
 
-void writeMasses(Json& json, const Aircraft& aircraft)
+void writeSettings(Json& json, const Aircraft& aircraft)
 {
     json["defaultMass"] = aircraft.defaultMass;
     json["minMass"] = optionalNumber(aircraft.minMass);
     json["maxMass"] = optionalNumber(aircraft.maxMass);
     json["isMassLocked"] = aircraft.isMassLocked;
+    // Written only when given: a definition without it reads and writes as it always has.
+    if (aircraft.maxCrosswind)
+        json["maxCrosswind"] = *aircraft.maxCrosswind;
 }
 
 }  // namespace
@@ -322,7 +328,7 @@ Json AircraftWithCoeff::toJson() const
     json["name"] = name;
     json["type"] = "coeff";
     json["grassFactor"] = grassFactor;
-    writeMasses(json, *this);
+    writeSettings(json, *this);
     json["takeoffTable"] = takeoffTable.toJson();
     json["landing"] = landing.toJson();
     return json;
@@ -351,7 +357,7 @@ Json AircraftWithMultiTables::toJson() const
     Json json = Json::object();
     json["name"] = name;
     json["type"] = "multi";
-    writeMasses(json, *this);
+    writeSettings(json, *this);
     json["takeoffDur"] = takeoffDur.toJson();
     json["takeoffHerbe"] = takeoffHerbe.toJson();
     json["landing"] = landing.toJson();

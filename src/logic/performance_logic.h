@@ -336,6 +336,8 @@ public:
     std::optional<double> minMass;
     std::optional<double> maxMass;
     bool isMassLocked = false;
+    /// @brief The demonstrated crosswind (kt), when the definition gives it.
+    std::optional<double> maxCrosswind;
     AircraftPerformance landing;
 
 protected:

@@ -137,6 +137,7 @@ void CatalogueFilesTest::catalogueOffersTheAircraftOthersRelyOn()
     bool grassLanding = false;
     bool lightWithBounds = false;
     bool massLocked = false;
+    bool crosswindLimit = false;
     for (const QString& file : QDir(catalogueFolder).entryList(QDir::Files)) {
         const std::unique_ptr<Aircraft> aircraft = Aircraft::fromJson(readDocument(file));
         names.append(QString::fromStdString(aircraft->name));
@@ -145,6 +146,7 @@ void CatalogueFilesTest::catalogueOffersTheAircraftOthersRelyOn()
         grassLanding = grassLanding || (multi != nullptr && multi->landingHerbe.has_value());
         lightWithBounds = lightWithBounds || (aircraft->minMass && aircraft->maxMass && *aircraft->maxMass < 1000);
         massLocked = massLocked || aircraft->isMassLocked;
+        crosswindLimit = crosswindLimit || aircraft->maxCrosswind.has_value();
     }
     QVERIFY2(names.contains(QStringLiteral("WT9 ULM")), qPrintable(names.join(QStringLiteral(", "))));
     QVERIFY2(names.contains(QStringLiteral("WT9 LSA")), qPrintable(names.join(QStringLiteral(", "))));
@@ -152,6 +154,7 @@ void CatalogueFilesTest::catalogueOffersTheAircraftOthersRelyOn()
     QVERIFY(grassLanding);
     QVERIFY(lightWithBounds);
     QVERIFY(massLocked);
+    QVERIFY(crosswindLimit);
     QCOMPARE(names.removeDuplicates(), 0);
 }
 

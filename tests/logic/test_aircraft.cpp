@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -94,7 +96,7 @@ TEST(AircraftKind, AnUnknownTypeNeedsTheCoefficientTables)
 TEST(AircraftJson, AbsentOrNullMembersTakeTheirDefaults)
 {
     Json withNulls = coeffDocument();
-    for (const char* name : {"type", "defaultMass", "minMass", "maxMass", "isMassLocked", "grassFactor"})
+    for (const char* name : {"type", "defaultMass", "minMass", "maxMass", "isMassLocked", "grassFactor", "maxCrosswind"})
         withNulls[name] = nullptr;
     Json without = coeffDocument();
     without.erase("type");
@@ -106,6 +108,7 @@ TEST(AircraftJson, AbsentOrNullMembersTakeTheirDefaults)
         EXPECT_EQ(coeff.maxMass, std::nullopt);
         EXPECT_FALSE(coeff.isMassLocked);
         EXPECT_EQ(coeff.grassFactor, 1.15);
+        EXPECT_EQ(coeff.maxCrosswind, std::nullopt);
     }
     Json multi = multiDocument();
     multi["landingHerbe"] = nullptr;
@@ -117,7 +120,7 @@ TEST(AircraftJson, ReadsGivenMembers)
 {
     Json document = coeffDocument();
     document.update({{"defaultMass", 650}, {"minMass", 500}, {"maxMass", 750.5}, {"isMassLocked", true},
-                     {"grassFactor", 1.2}});
+                     {"grassFactor", 1.2}, {"maxCrosswind", 17.5}});
     const auto aircraft = Aircraft::fromJson(document);
     const auto& coeff = dynamic_cast<const AircraftWithCoeff&>(*aircraft);
     EXPECT_EQ(coeff.name, "Robin DR400");
@@ -126,6 +129,7 @@ TEST(AircraftJson, ReadsGivenMembers)
     EXPECT_EQ(coeff.maxMass, 750.5);
     EXPECT_TRUE(coeff.isMassLocked);
     EXPECT_EQ(coeff.grassFactor, 1.2);
+    EXPECT_EQ(coeff.maxCrosswind, 17.5);
     EXPECT_EQ(coeff.takeoffTable, AircraftPerformance::fromJson(pointTable(230, 400)));
     EXPECT_EQ(coeff.landing, AircraftPerformance::fromJson(pointTable(170, 395)));
 }
@@ -200,6 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Documents, RefusedDefinition, testing::Values(
     RefusedCase{"array maximum", true, set("maxMass", Json::array({800})), "\"maxMass\""},
     RefusedCase{"nan maximum", false, set("maxMass", std::nan("")), "\"maxMass\""},
     RefusedCase{"quoted grass factor", false, set("grassFactor", "1.2"), "\"grassFactor\""},
+    RefusedCase{"quoted crosswind", false, set("maxCrosswind", "15"), "\"maxCrosswind\""},
+    RefusedCase{"negative crosswind", true, set("maxCrosswind", -1), "\"maxCrosswind\""},
+    RefusedCase{"infinite crosswind", false, set("maxCrosswind", infinity), "\"maxCrosswind\""},
     RefusedCase{"number lock", false, set("isMassLocked", 1), "\"isMassLocked\""},
     RefusedCase{"text lock", true, set("isMassLocked", "true"), "\"isMassLocked\""},
     RefusedCase{"bad key in a table", false,
@@ -365,10 +372,32 @@ TEST(AircraftJson, WritesTheGrassLandingTableLastAndOnlyWhenPresent)
     EXPECT_EQ(memberNames(Aircraft::fromJson(document)->toJson()), common);
 }
 
+TEST(AircraftJson, WritesTheDemonstratedCrosswindOnlyWhenGiven)
+{
+    for (const bool multi : {false, true}) {
+        Json document = multi ? multiDocument() : coeffDocument();
+        const std::string without = Aircraft::fromJson(document)->toJson().dump();
+        EXPECT_EQ(without.find("maxCrosswind"), std::string::npos);
+        document["maxCrosswind"] = 0;
+        const Json written = Aircraft::fromJson(document)->toJson();
+        const std::vector<std::string> names = memberNames(written);
+        const auto locked = std::find(names.begin(), names.end(), "isMassLocked");
+        ASSERT_NE(locked, names.end());
+        EXPECT_EQ(*std::next(locked), "maxCrosswind");
+        EXPECT_EQ(written["maxCrosswind"].dump(), "0.0");
+        EXPECT_EQ(Aircraft::fromJson(written)->maxCrosswind, 0.0);
+        // Without it, the document is the one written before the member existed.
+        Json removed = written;
+        removed.erase("maxCrosswind");
+        EXPECT_EQ(removed.dump(), without);
+    }
+}
+
 TEST(AircraftJson, AWrittenDefinitionReadsBackEqual)
 {
     Json coeff = coeffDocument();
-    coeff.update({{"defaultMass", 472.5}, {"minMass", 400}, {"isMassLocked", true}, {"grassFactor", 1.3}});
+    coeff.update({{"defaultMass", 472.5}, {"minMass", 400}, {"isMassLocked", true}, {"grassFactor", 1.3},
+                  {"maxCrosswind", 22}});
     for (const Json& document : {coeff, multiDocument()}) {
         const auto first = Aircraft::fromJson(document);
         const std::string text = first->toJson().dump();
@@ -379,6 +408,7 @@ TEST(AircraftJson, AWrittenDefinitionReadsBackEqual)
         EXPECT_EQ(second->minMass, first->minMass);
         EXPECT_EQ(second->maxMass, first->maxMass);
         EXPECT_EQ(second->isMassLocked, first->isMassLocked);
+        EXPECT_EQ(second->maxCrosswind, first->maxCrosswind);
         EXPECT_EQ(second->landing, first->landing);
         EXPECT_EQ(typeid(*second), typeid(*first));
     }

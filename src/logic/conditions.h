@@ -43,7 +43,8 @@ struct MetarReport {
 MetarReport parseMetar(std::string_view line);
 
 /// @brief The pressure altitude of an elevation for a QNH, ISA formula:
-/// elevation + 145366.45 × (1 − (QNH / 1013.25)^0.190284), ft.
+/// elevation + 145366.45 × (1 − (QNH / 1013.25)^0.190284), ft. The caller checks the QNH first:
+/// one that is not positive gives no altitude worth the name.
 double pressureAltitude(double elevationFt, double qnhHpa);
 
 /// @brief The density altitude, for information: pressure altitude + 118.8 × ISA deviation, ft.

@@ -330,9 +330,9 @@ enum class SurfaceWord { hard, grass, neutral, other };
 
 SurfaceWord surfaceWord(std::string_view word)
 {
-    static constexpr std::array<std::string_view, 17> hardWords{
-        "asp",   "asph", "asphalt", "con",    "conc",    "concrete", "pem",     "mac",       "macadam",
-        "paved", "hard", "bit",     "tarmac", "bitumen", "beton",    "revetue", "bituminous"};
+    static constexpr std::array<std::string_view, 14> hardWords{"asp",      "asph", "asphalt", "con",     "conc",
+                                                                "concrete", "pem",  "mac",     "macadam", "paved",
+                                                                "hard",     "bit",  "bitumen", "tarmac"};
     static constexpr std::array<std::string_view, 5> grassWords{"grs", "grass", "turf", "g", "herbe"};
     // Words that say who uses the strip, not what it is made of.
     static constexpr std::array<std::string_view, 3> neutralWords{"avion", "planeur", "ulm"};

@@ -131,6 +131,15 @@ PerformanceResult AircraftWithCoeff::getLandingPerformance(RunwaySurface runwayS
     return onSurface(result, runwaySurface, grassFactor, trace);
 }
 
+const AircraftPerformance* AircraftWithCoeff::table(TableKind kind) const
+{
+    switch (kind) {
+    case TableKind::takeoff: return &takeoffTable;
+    case TableKind::landing: return &landing;
+    default: return nullptr;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // AircraftWithMultiTables
 
@@ -150,6 +159,17 @@ PerformanceResult AircraftWithMultiTables::getLandingPerformance(RunwaySurface r
     const bool grass = isGrass(runwaySurface) && landingHerbe;
     return lookUp(grass ? *landingHerbe : landing, grass ? TableKind::landingGrass : TableKind::landing, altitude,
                   temperature, mass, trace);
+}
+
+const AircraftPerformance* AircraftWithMultiTables::table(TableKind kind) const
+{
+    switch (kind) {
+    case TableKind::takeoffHard: return &takeoffDur;
+    case TableKind::takeoffGrass: return &takeoffHerbe;
+    case TableKind::landing: return &landing;
+    case TableKind::landingGrass: return landingHerbe ? &*landingHerbe : nullptr;
+    default: return nullptr;
+    }
 }
 
 }  // namespace avelko

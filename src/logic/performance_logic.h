@@ -327,6 +327,9 @@ public:
     virtual double calculateWindFactorTakeoff(double wind) const;
     virtual double calculateWindFactorLanding(double wind) const;
     CalculationStatus getWindStatus(double wind) const;
+    /// @brief The table a lookup's trace names (LookupTrace::table); null for a kind this aircraft
+    /// does not hold.
+    virtual const AircraftPerformance* table(TableKind kind) const = 0;
 
     /// @brief The rules of this aircraft's kind (aircraftKindOf its name).
     const AircraftKind& kind() const { return aircraftKindOf(name); }
@@ -353,6 +356,7 @@ public:
                                             double mass, LookupTrace* trace = nullptr) const override;
     PerformanceResult getLandingPerformance(RunwaySurface runwaySurface, double altitude, double temperature,
                                             double mass, LookupTrace* trace = nullptr) const override;
+    const AircraftPerformance* table(TableKind kind) const override;
 
     AircraftPerformance takeoffTable;
     double grassFactor = 1.15;
@@ -367,6 +371,7 @@ public:
                                             double mass, LookupTrace* trace = nullptr) const override;
     PerformanceResult getLandingPerformance(RunwaySurface runwaySurface, double altitude, double temperature,
                                             double mass, LookupTrace* trace = nullptr) const override;
+    const AircraftPerformance* table(TableKind kind) const override;
 
     AircraftPerformance takeoffDur;
     AircraftPerformance takeoffHerbe;

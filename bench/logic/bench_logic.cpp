@@ -1,8 +1,10 @@
 // Cost of one result computation against a 60 Hz frame and against reading the definition once,
+// the limits of a runway for both sections against one computation of the figures,
 // the cost per member of reading large objects (flat when reading is linear), and reading an
 // object of keys chosen to collide in std::hash against one of ordinary keys.
 //   bench_logic --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-// After the usual table, one line per computation gives both ratios, and one line per object size
+// After the usual table, one line per computation gives both ratios, one line per kind the limits'
+// time against the figures', one line per object size
 // its time per member against the smallest size's, from the medians when repetitions are asked for,
 // and the colliding keys' time against the ordinary keys'.
 
@@ -10,6 +12,7 @@
 #include "definition_builder.h"
 #include "json_document.h"
 #include "performance_logic.h"
+#include "runway_limits.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +83,33 @@ void computeCorrected(benchmark::State& state, bool multi, Inputs in)
         auto result = avelko::computeCorrectedPerformance(*aircraft, inputs);
         benchmark::DoNotOptimize(result);
     }
+}
+
+// Both sections' limits against runways that end a little past today's distances with margin
+// (about 10 degrees and 60 kg warmer or heavier), and the short temperature table.
+void computeLimits(benchmark::State& state, bool multi, Inputs in)
+{
+    const auto aircraft = Aircraft::fromJson(Json::parse(definitionText(multi)));
+    const avelko::PerformanceCase inputs{in.altitude,
+                                         in.temperature,
+                                         in.mass,
+                                         in.wind,
+                                         avelko::RunwaySurface::grass,
+                                         avelko::RunwayCondition::wet,
+                                         avelko::PilotLevel::beginner};
+    const avelko::CorrectedPerformance today = avelko::computeCorrectedPerformance(*aircraft, inputs);
+    const avelko::RunwayLengths runways{std::ceil(today.takeoffDistanceWithMargin * 1.06),
+                                        std::ceil(today.landingDistanceWithMargin * 1.04)};
+    const unsigned long long runsBefore = avelko::correctionChainRuns();
+    for (auto _ : state) {
+        auto limits = avelko::runwayLimits(*aircraft, inputs, runways);
+        if (limits.takeoff.temperature.kind != avelko::LimitKind::limit
+            || limits.landing.mass.kind != avelko::LimitKind::limit)
+            state.SkipWithError("no limit inside the tables");
+        benchmark::DoNotOptimize(limits);
+    }
+    state.counters["chainRuns"] = benchmark::Counter(
+        static_cast<double>(avelko::correctionChainRuns() - runsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void readAndWrite(benchmark::State& state, bool multi)
@@ -212,6 +242,15 @@ public:
                 out << "\n";
             }
         }
+        out << "\nlimits of both sections against one computation of the figures (median CPU time):\n";
+        for (const bool multi : {false, true}) {
+            const auto computing = seconds_.find(std::string("computeCorrectedPerformance/") + kindName(multi) + "/inGrid");
+            const auto limits = seconds_.find(std::string("runwayLimits/") + kindName(multi) + "/inGrid");
+            if (computing == seconds_.end() || limits == seconds_.end())
+                continue;
+            out << "  " << limits->first << ": " << limits->second * 1e6 << " us = " << limits->second / computing->second
+                << " x " << computing->first << " (" << computing->second * 1e9 << " ns)\n";
+        }
         out << "\ntime per member (median CPU time), against the smallest size:\n";
         for (const char* name : {"scanObject", "readObject", "readDefinitionLevel"}) {
             double smallest = 0.0;
@@ -253,6 +292,9 @@ int main(int argc, char** argv)
                                      [multi](benchmark::State& state) { computeCorrected(state, multi, inGrid); });
         benchmark::RegisterBenchmark(("computeCorrectedPerformance/" + kind + "/extrapolated").c_str(),
                                      [multi](benchmark::State& state) { computeCorrected(state, multi, extrapolated); });
+        benchmark::RegisterBenchmark(("runwayLimits/" + kind + "/inGrid").c_str(),
+                                     [multi](benchmark::State& state) { computeLimits(state, multi, inGrid); })
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("readAndWrite/" + kind).c_str(),
                                      [multi](benchmark::State& state) { readAndWrite(state, multi); })
             ->Unit(benchmark::kMicrosecond);

@@ -33,8 +33,8 @@ struct RunwayLimit {
     /// fits (the entered value itself when it is not whole and the next whole value already fails).
     /// noLimitInRange: the end of the range searched (below the entered value when that already
     /// lies beyond it). doesNotFitNow: the highest whole value such that every value from the
-    /// range's start up to it fits; absent when the start itself does not fit or is not below the
-    /// entered value. Absent for the other kinds.
+    /// range's start (rounded up to a whole value) up to it fits; absent when the start itself does
+    /// not fit or is not below the entered value. Absent for the other kinds.
     std::optional<double> value;
     /// @brief limit, and doesNotFitNow with a value: the lowest value found above `value` that
     /// does not fit; value < beyond <= value + 1.

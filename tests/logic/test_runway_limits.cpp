@@ -200,6 +200,8 @@ TEST(RunwayLimits, holdAgainstTheFiguresOfTheDevelopmentCatalogue)
          {1234, 27, 870, -3, grass, wet, beginner},
          {1100, 800},
          {{doesNotFit, 2, true, -7}, {doesNotFit, 781, true, 700}, {doesNotFit, {}, true}, {doesNotFit, {}, true}}},
+        // 23 C does not fit: the limit is the temperature entered.
+        {alcyon, {0, 22.6, 800}, {519, 2000}, {{limit, 22.6}, {limit, 800}, {noLimit, 35}, {noLimit, 900}}},
         // The tables end at ISA +20, 32.532 C at 1234 ft, and nothing on the way is extrapolated.
         {alcyon, {1234, 20, 800}, {2000, 2000}, {{noLimit, 32.532}, {noLimit, 900}, {noLimit, 32.532}, {noLimit, 900}}},
         // Above the tables' altitudes.

@@ -3,8 +3,10 @@
 #include "performance_logic.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "number_text.h"
 
@@ -15,21 +17,34 @@ namespace {
 struct NamedTable {
     const char* name;
     const AircraftPerformance* table;
+    TableKind kind;
 };
 
 std::vector<NamedTable> tablesOf(const Aircraft& aircraft)
 {
     if (const auto* multi = dynamic_cast<const AircraftWithMultiTables*>(&aircraft)) {
-        std::vector<NamedTable> tables{
-            {"takeoffDur", &multi->takeoffDur}, {"takeoffHerbe", &multi->takeoffHerbe}, {"landing", &multi->landing}};
+        std::vector<NamedTable> tables{{"takeoffDur", &multi->takeoffDur, TableKind::takeoffHard},
+                                       {"takeoffHerbe", &multi->takeoffHerbe, TableKind::takeoffGrass},
+                                       {"landing", &multi->landing, TableKind::landing}};
         if (multi->landingHerbe)
-            tables.push_back({"landingHerbe", &*multi->landingHerbe});
+            tables.push_back({"landingHerbe", &*multi->landingHerbe, TableKind::landingGrass});
         return tables;
     }
     if (const auto* coeff = dynamic_cast<const AircraftWithCoeff*>(&aircraft))
-        return {{"takeoffTable", &coeff->takeoffTable}, {"landing", &coeff->landing}};
-    return {{"landing", &aircraft.landing}};
+        return {{"takeoffTable", &coeff->takeoffTable, TableKind::takeoff},
+                {"landing", &coeff->landing, TableKind::landing}};
+    return {{"landing", &aircraft.landing, TableKind::landing}};
 }
+
+/// The entries a finding names, at most two: held without allocating while findings are only counted.
+struct NamedEntries {
+    std::array<EntryKeys, 2> keys{};
+    std::size_t size = 0;
+};
+
+const NamedEntries noEntry{};
+NamedEntries oneEntry(EntryKeys keys) { return {{keys, {}}, 1}; }
+NamedEntries twoEntries(EntryKeys first, EntryKeys second) { return {{first, second}, 2}; }
 
 /// A key or figure as a file writes it, without a trailing ".0".
 std::string number(double value)
@@ -142,6 +157,10 @@ class Checker {
 public:
     /// Texts are written for the first `limit` findings only; the others are counted.
     explicit Checker(std::size_t limit) : limit(limit) {}
+    /// Only the findings that name one of these entries of that table are written, all of them.
+    Checker(TableKind table, const std::vector<EntryKeys>& entries)
+        : limit(std::numeric_limits<std::size_t>::max()), wantedTable(table), wantedEntries(&entries)
+    {}
 
     std::vector<DefinitionFinding> findings;
     std::size_t count = 0;
@@ -152,18 +171,18 @@ public:
     {
         const AircraftPerformance::AltitudeLevel& altitudes = named.table->table;
         if (keysOf(altitudes).empty()) {
-            add(FindingKind::emptyLevel, named.name,
+            add(FindingKind::emptyLevel, named, noEntry,
                 [] { return std::string("table vide : aucun chiffre n'en sort"); });
             return;
         }
         for (const double altitude : keysOf(altitudes)) {
             const auto& deviations = *altitudes.find(altitude);
             if (keysOf(deviations).empty())
-                add(FindingKind::emptyLevel, named.name,
+                add(FindingKind::emptyLevel, named, noEntry,
                     [&] { return "aucun écart ISA (" + altitudeWhere(altitude) + ")" + noFigure; });
             for (const double deviation : keysOf(deviations))
                 if (keysOf(*deviations.find(deviation)).empty())
-                    add(FindingKind::emptyLevel, named.name, [&] {
+                    add(FindingKind::emptyLevel, named, noEntry, [&] {
                         return "aucune masse (" + altitudeWhere(altitude) + ", " + deviationWhere(deviation) + ")"
                                + noFigure;
                     });
@@ -174,14 +193,15 @@ public:
     {
         forEachEntry(*named.table, [&](double altitude, double deviation, double mass, const PerformanceEntry& e) {
             const auto where = [&] { return placeOf(altitude, deviation, mass); };
+            const NamedEntries entry = oneEntry({altitude, deviation, mass});
             if (e.roll <= 0)
-                add(FindingKind::notPositive, named.name,
+                add(FindingKind::notPositive, named, entry,
                     [&] { return "roulement nul ou négatif (" + number(e.roll) + " m) " + where(); });
             if (e.distance <= 0)
-                add(FindingKind::notPositive, named.name,
+                add(FindingKind::notPositive, named, entry,
                     [&] { return "distance totale nulle ou négative (" + number(e.distance) + " m) " + where(); });
             if (e.roll > e.distance)
-                add(FindingKind::rollBeyondDistance, named.name, [&] {
+                add(FindingKind::rollBeyondDistance, named, entry, [&] {
                     return "roulement " + number(e.roll) + " m plus long que la distance totale " + number(e.distance)
                            + " m " + where();
                 });
@@ -201,7 +221,8 @@ public:
                     const double lower = keys.first;
                     const double upper = keys.second;
                     compareRise(
-                        named.name, *masses.find(lower), *masses.find(upper),
+                        named, twoEntries({altitude, deviation, lower}, {altitude, deviation, upper}),
+                        *masses.find(lower), *masses.find(upper),
                         [&] { return "la masse passe de " + number(lower) + " à " + number(upper) + " kg"; },
                         [&] { return "(" + altitudeWhere(altitude) + ", " + deviationWhere(deviation) + ")"; });
                 }
@@ -215,7 +236,8 @@ public:
                 for (const double mass : keysOf(below))
                     if (const PerformanceEntry* after = above.find(mass))
                         compareRise(
-                            named.name, *below.find(mass), *after,
+                            named, twoEntries({altitude, lower, mass}, {altitude, upper, mass}), *below.find(mass),
+                            *after,
                             [&] {
                                 return "l'écart ISA passe de " + deviationText(lower) + " à " + deviationText(upper)
                                        + " °C";
@@ -233,7 +255,8 @@ public:
                 for (const double mass : keysOf(masses))
                     if (const PerformanceEntry* after = entryAt(*named.table, upper, deviation, mass))
                         compareRise(
-                            named.name, *masses.find(mass), *after,
+                            named, twoEntries({lower, deviation, mass}, {upper, deviation, mass}), *masses.find(mass),
+                            *after,
                             [&] { return "l'altitude passe de " + number(lower) + " à " + number(upper) + " ft"; },
                             [&] { return "(" + deviationWhere(deviation) + ", " + massWhere(mass) + ")"; });
             }
@@ -257,11 +280,12 @@ public:
                     pair.add(*masses.find(lower));
                     pair.add(*masses.find(upper));
                     if (!interpolatesSafely(lower, upper, pair))
-                        add(FindingKind::notADistance, named.name, [&] {
-                            return "l'interpolation entre les masses " + number(lower) + " et " + number(upper) + " kg"
-                                   + notADistance + " (" + altitudeWhere(altitude) + ", " + deviationWhere(deviation)
-                                   + ")";
-                        });
+                        add(FindingKind::notADistance, named,
+                            twoEntries({altitude, deviation, lower}, {altitude, deviation, upper}), [&] {
+                                return "l'interpolation entre les masses " + number(lower) + " et " + number(upper)
+                                       + " kg" + notADistance + " (" + altitudeWhere(altitude) + ", "
+                                       + deviationWhere(deviation) + ")";
+                            });
                 }
                 // What the ISA deviation and altitude steps above interpolate between.
                 Spread spread;
@@ -293,7 +317,7 @@ public:
             Spread both = spreads[i - 1];
             both.add(spreads[i]);
             if (!interpolatesSafely(keys[i - 1], keys[i], both))
-                add(FindingKind::notADistance, named.name, [&] { return describe(keys[i - 1], keys[i]); });
+                add(FindingKind::notADistance, named, noEntry, [&] { return describe(keys[i - 1], keys[i]); });
         }
     }
 
@@ -305,17 +329,17 @@ public:
         const std::optional<double>& maxMass = aircraft.maxMass;
         const double defaultMass = aircraft.defaultMass;
         if (minMass && maxMass && *minMass > *maxMass)
-            add(FindingKind::massSettings, "minMass", [&] {
+            add(FindingKind::massSettings, "minMass", std::nullopt, noEntry, [&] {
                 return "masse minimale " + number(*minMass) + " kg au-dessus de la masse maximale " + number(*maxMass)
                        + " kg";
             });
         if (minMass && defaultMass < *minMass)
-            add(FindingKind::massSettings, "defaultMass", [&] {
+            add(FindingKind::massSettings, "defaultMass", std::nullopt, noEntry, [&] {
                 return "masse par défaut " + number(defaultMass) + " kg sous la masse minimale " + number(*minMass)
                        + " kg";
             });
         else if (maxMass && defaultMass > *maxMass)
-            add(FindingKind::massSettings, "defaultMass", [&] {
+            add(FindingKind::massSettings, "defaultMass", std::nullopt, noEntry, [&] {
                 return "masse par défaut " + number(defaultMass) + " kg au-dessus de la masse maximale "
                        + number(*maxMass) + " kg";
             });
@@ -343,7 +367,7 @@ public:
                 const std::optional<double>& value = setting.second;
                 if (!value || (*value >= lowest && *value <= highest))
                     continue;
-                add(FindingKind::massOutsideTables, named.name, [&] {
+                add(FindingKind::massOutsideTables, named, noEntry, [&] {
                     return std::string(label) + " " + number(*value) + " kg hors des masses de la table ("
                            + number(lowest) + " à " + number(highest) + " kg)";
                 });
@@ -357,55 +381,93 @@ public:
             const PerformanceEntry* h = entryAt(*hard.table, altitude, deviation, mass);
             if (!h)
                 return;
-            const auto versus = [&] { return std::string(" que dans ") + hard.name + " ("; };
+            // The catalogue's author reads the hard table's member, the pilot the runway.
+            const auto versus = [&](bool forAuthor) {
+                return (forAuthor ? std::string(" que dans ") + hard.name : std::string(" que sur piste en dur"))
+                       + " (";
+            };
             const auto where = [&] { return placeOf(altitude, deviation, mass); };
+            const NamedEntries entry = oneEntry({altitude, deviation, mass});
             if (g.roll < h->roll)
-                add(FindingKind::grassShorterThanHard, grass.name, [&] {
-                    return "roulement " + number(g.roll) + " m plus court sur herbe" + versus() + number(h->roll)
-                           + " m) " + where();
+                add(FindingKind::grassShorterThanHard, grass, entry, [&](bool forAuthor) {
+                    return "roulement " + number(g.roll) + " m plus court sur herbe" + versus(forAuthor)
+                           + number(h->roll) + " m) " + where();
                 });
             if (g.distance < h->distance)
-                add(FindingKind::grassShorterThanHard, grass.name, [&] {
-                    return "distance totale " + number(g.distance) + " m plus courte sur herbe" + versus()
+                add(FindingKind::grassShorterThanHard, grass, entry, [&](bool forAuthor) {
+                    return "distance totale " + number(g.distance) + " m plus courte sur herbe" + versus(forAuthor)
                            + number(h->distance) + " m) " + where();
                 });
         });
     }
 
 private:
-    /// Counts the finding; writes its text (made by text()) only while under the limit, since a
-    /// faulty table may hold hundreds of thousands.
-    template <typename Text>
-    void add(FindingKind kind, const char* table, const Text& text)
+    template <typename Describe>
+    void add(FindingKind kind, const NamedTable& table, const NamedEntries& entries, const Describe& describe)
+    {
+        add(kind, table.name, table.kind, entries, describe);
+    }
+
+    /// Counts the finding; writes its texts (made by describe(), given whether they are the
+    /// author's, when it takes that) only while under the limit, since a faulty table may hold
+    /// hundreds of thousands, and only when it names an entry asked for.
+    template <typename Describe>
+    void add(FindingKind kind, const char* table, std::optional<TableKind> tableKind, const NamedEntries& entries,
+             const Describe& describe)
     {
         ++count;
-        if (findings.size() < limit)
-            findings.push_back({kind, table, table + std::string(" : ") + text()});
+        if (findings.size() >= limit || !wanted(tableKind, entries))
+            return;
+        DefinitionFinding finding;
+        finding.kind = kind;
+        finding.table = table;
+        finding.tableKind = tableKind;
+        finding.entries.assign(entries.keys.begin(), entries.keys.begin() + entries.size);
+        if constexpr (std::is_invocable_v<Describe, bool>) {
+            finding.text = table + std::string(" : ") + describe(true);
+            finding.description = describe(false);
+        } else {
+            finding.description = describe();
+            finding.text = table + std::string(" : ") + finding.description;
+        }
+        findings.push_back(std::move(finding));
+    }
+
+    bool wanted(std::optional<TableKind> tableKind, const NamedEntries& entries) const
+    {
+        if (!wantedEntries)
+            return true;
+        if (tableKind != wantedTable)
+            return false;
+        return std::any_of(entries.keys.begin(), entries.keys.begin() + entries.size, [this](const EntryKeys& keys) {
+            return std::find(wantedEntries->begin(), wantedEntries->end(), keys) != wantedEntries->end();
+        });
     }
 
     template <typename Rise, typename Where>
-    void compareRise(const char* table, const PerformanceEntry& before, const PerformanceEntry& after, const Rise& rise,
-                     const Where& where)
+    void compareRise(const NamedTable& table, const NamedEntries& entries, const PerformanceEntry& before,
+                     const PerformanceEntry& after, const Rise& rise, const Where& where)
     {
         if (after.roll < before.roll)
-            add(FindingKind::fallsAsKeyRises, table, [&] {
+            add(FindingKind::fallsAsKeyRises, table, entries, [&] {
                 return "le roulement baisse de " + number(before.roll) + " à " + number(after.roll) + " m quand "
                        + rise() + " " + where();
             });
         if (after.distance < before.distance)
-            add(FindingKind::fallsAsKeyRises, table, [&] {
+            add(FindingKind::fallsAsKeyRises, table, entries, [&] {
                 return "la distance totale baisse de " + number(before.distance) + " à " + number(after.distance)
                        + " m quand " + rise() + " " + where();
             });
     }
 
     std::size_t limit;
+    std::optional<TableKind> wantedTable;
+    const std::vector<EntryKeys>* wantedEntries = nullptr;
 };
 
-Checker run(const Aircraft& aircraft, std::size_t limit)
+Checker& run(const Aircraft& aircraft, Checker& checker)
 {
     const std::vector<NamedTable> tables = tablesOf(aircraft);
-    Checker checker(limit);
     for (const NamedTable& named : tables) {
         checker.checkEmpty(named);
         checker.checkEntries(named);
@@ -432,9 +494,21 @@ std::string findingsCount(std::size_t findings)
 
 std::vector<DefinitionFinding> checkDefinition(const Aircraft& aircraft, std::size_t limit)
 {
-    return run(aircraft, limit).findings;
+    Checker checker(limit);
+    return std::move(run(aircraft, checker).findings);
 }
 
-std::size_t countDefinitionFindings(const Aircraft& aircraft) { return run(aircraft, 0).count; }
+std::size_t countDefinitionFindings(const Aircraft& aircraft)
+{
+    Checker checker(0);
+    return run(aircraft, checker).count;
+}
+
+std::vector<DefinitionFinding> findingsAtEntries(const Aircraft& aircraft, TableKind table,
+                                                 const std::vector<EntryKeys>& entries)
+{
+    Checker checker(table, entries);
+    return std::move(run(aircraft, checker).findings);
+}
 
 }  // namespace avelko

@@ -506,12 +506,29 @@ enum class FindingKind {
     notADistance,          ///< interpolation between neighbouring keys can give a figure infinite, NaN or <= 0
 };
 
+/// @brief The three keys of one entry of a table.
+struct EntryKeys {
+    double altitude = 0.0;
+    double isaDeviation = 0.0;
+    double mass = 0.0;
+    bool operator==(const EntryKeys&) const = default;
+};
+
 /// @brief One anomaly: its kind, the table it concerns (as the file names it; for the mass
 /// settings, the member) and a French sentence that names the table and the keys.
 struct DefinitionFinding {
     FindingKind kind = FindingKind::fallsAsKeyRises;
     std::string table;
     std::string text;
+    /// @brief The same sentence without the table's name, naming any other table as a pilot
+    /// reads it (the grass findings: "sur piste en dur", not the file's member).
+    std::string description;
+    /// @brief The table as a lookup names it; absent for the mass settings.
+    std::optional<TableKind> tableKind;
+    /// @brief The entries the sentence names, in its order: both neighbours of a fall or of an
+    /// interpolation between masses, or the one entry at fault; none when it names a whole
+    /// level, the keys of a level or the table as a whole.
+    std::vector<EntryKeys> entries;
 };
 
 /// @brief What looks wrong in the tables of a definition that was read without error. The
@@ -522,6 +539,11 @@ std::vector<DefinitionFinding> checkDefinition(const Aircraft& aircraft,
 
 /// @brief How many findings checkDefinition lists, without writing their texts.
 std::size_t countDefinitionFindings(const Aircraft& aircraft);
+
+/// @brief Every finding of checkDefinition that names one of these entries of that table, however
+/// many come before it; only theirs are written.
+std::vector<DefinitionFinding> findingsAtEntries(const Aircraft& aircraft, TableKind table,
+                                                 const std::vector<EntryKeys>& entries);
 
 /// @brief "1 anomalie", "2 anomalies".
 std::string findingsCount(std::size_t findings);

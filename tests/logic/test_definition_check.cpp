@@ -109,12 +109,23 @@ Json multiDocument()
         .multiTables(risingTable(), risingTable(1.2), risingTable(), risingTable(1.1));
 }
 
+/// Where a finding points: the table as the lookups name it, and the entries it names.
+struct Place {
+    std::optional<TableKind> table;
+    std::vector<EntryKeys> entries;
+};
+
+Place at(std::optional<TableKind> table, std::vector<EntryKeys> entries = {}) { return {table, std::move(entries)}; }
+
 struct FindingCase {
     const char* name;
     std::function<Json()> document;
     FindingKind kind;
     std::size_t count;
     std::string firstText;
+    Place place;  ///< of the first finding
+    /// What a pilot reads of the first finding, when it is not the text without the table's name.
+    std::string pilotDescription = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const FindingCase& c) { return out << c.name; }
@@ -132,7 +143,12 @@ TEST_P(DefinitionFindings, nameTheTableAndTheKeys)
         EXPECT_EQ(finding.kind, c.kind) << finding.text;
         EXPECT_EQ(finding.text.rfind(finding.table + " : ", 0), 0u) << finding.text;
     }
-    EXPECT_EQ(findings.front().text, c.firstText);
+    const DefinitionFinding& first = findings.front();
+    EXPECT_EQ(first.text, c.firstText);
+    EXPECT_EQ(first.tableKind, c.place.table);
+    EXPECT_EQ(first.entries, c.place.entries);
+    EXPECT_EQ(first.description,
+              c.pilotDescription.empty() ? c.firstText.substr(first.table.size() + 3) : c.pilotDescription);
 }
 
 // One entry changed in an otherwise clean definition.
@@ -204,29 +220,32 @@ INSTANTIATE_TEST_SUITE_P(
                     coeffWith("takeoffTable", "0", "0", "700", fixtures::entryJson(150, 190)),
                     FindingKind::fallsAsKeyRises, 1,
                     "takeoffTable : la distance totale baisse de 200 à 190 m quand la masse passe de 600 à 700 kg "
-                    "(altitude 0 ft, écart ISA 0 °C)"},
+                    "(altitude 0 ft, écart ISA 0 °C)", at(TableKind::takeoff, {{0, 0, 600}, {0, 0, 700}})},
         FindingCase{"roll falls as the ISA deviation rises",
                     coeffWith("landing", "2000", "20", "600", fixtures::entryJson(190, 480)),
                     FindingKind::fallsAsKeyRises, 1,
                     "landing : le roulement baisse de 200 à 190 m quand l'écart ISA passe de 0 à +20 °C "
-                    "(altitude 2000 ft, masse 600 kg)"},
+                    "(altitude 2000 ft, masse 600 kg)", at(TableKind::landing, {{2000, 0, 600}, {2000, 20, 600}})},
         FindingCase{"both fall as the altitude rises",
                     coeffWith("takeoffTable", "2000", "0", "600", fixtures::entryJson(95, 190)),
                     FindingKind::fallsAsKeyRises, 2,
                     "takeoffTable : le roulement baisse de 100 à 95 m quand l'altitude passe de 0 à 2000 ft "
-                    "(écart ISA 0 °C, masse 600 kg)"},
+                    "(écart ISA 0 °C, masse 600 kg)", at(TableKind::takeoff, {{0, 0, 600}, {2000, 0, 600}})},
         FindingCase{"roll longer than the distance",
                     coeffWith("landing", "0", "0", "600", fixtures::entryJson(100, 99.5)),
                     FindingKind::rollBeyondDistance, 1,
                     "landing : roulement 100 m plus long que la distance totale 99.5 m "
-                    "(altitude 0 ft, écart ISA 0 °C, masse 600 kg)"},
+                    "(altitude 0 ft, écart ISA 0 °C, masse 600 kg)", at(TableKind::landing, {{0, 0, 600}})},
         FindingCase{"zero roll", coeffWith("takeoffTable", "0", "0", "600", fixtures::entryJson(0, 200)),
                     FindingKind::notPositive, 1,
-                    "takeoffTable : roulement nul ou négatif (0 m) (altitude 0 ft, écart ISA 0 °C, masse 600 kg)"},
+                    "takeoffTable : roulement nul ou négatif (0 m) (altitude 0 ft, écart ISA 0 °C, masse 600 kg)",
+                    at(TableKind::takeoff, {{0, 0, 600}})},
         FindingCase{"minimum mass below every table", coeffWithMember("minMass", 550), FindingKind::massOutsideTables,
-                    2, "takeoffTable : masse minimale 550 kg hors des masses de la table (600 à 700 kg)"},
+                    2, "takeoffTable : masse minimale 550 kg hors des masses de la table (600 à 700 kg)",
+                    at(TableKind::takeoff)},
         FindingCase{"maximum mass above every table", coeffWithMember("maxMass", 750), FindingKind::massOutsideTables,
-                    2, "takeoffTable : masse maximale 750 kg hors des masses de la table (600 à 700 kg)"},
+                    2, "takeoffTable : masse maximale 750 kg hors des masses de la table (600 à 700 kg)",
+                    at(TableKind::takeoff)},
         FindingCase{"default mass of the format above every table",
                     [] {
                         Json document = coeffDocument();
@@ -235,28 +254,35 @@ INSTANTIATE_TEST_SUITE_P(
                         return document;
                     },
                     FindingKind::massOutsideTables, 2,
-                    "takeoffTable : masse par défaut 900 kg hors des masses de la table (600 à 700 kg)"},
+                    "takeoffTable : masse par défaut 900 kg hors des masses de la table (600 à 700 kg)",
+                    at(TableKind::takeoff)},
         FindingCase{"grass take-off shorter than hard", multiWith("takeoffHerbe", fixtures::entryJson(110, 190)),
                     FindingKind::grassShorterThanHard, 1,
                     "takeoffHerbe : distance totale 190 m plus courte sur herbe que dans takeoffDur (200 m) "
+                    "(altitude 0 ft, écart ISA 0 °C, masse 600 kg)", at(TableKind::takeoffGrass, {{0, 0, 600}}),
+                    "distance totale 190 m plus courte sur herbe que sur piste en dur (200 m) "
                     "(altitude 0 ft, écart ISA 0 °C, masse 600 kg)"},
         FindingCase{"grass landing shorter than hard", multiWith("landingHerbe", fixtures::entryJson(90, 200)),
                     FindingKind::grassShorterThanHard, 1,
                     "landingHerbe : roulement 90 m plus court sur herbe que dans landing (100 m) "
+                    "(altitude 0 ft, écart ISA 0 °C, masse 600 kg)", at(TableKind::landingGrass, {{0, 0, 600}}),
+                    "roulement 90 m plus court sur herbe que sur piste en dur (100 m) "
                     "(altitude 0 ft, écart ISA 0 °C, masse 600 kg)"},
         FindingCase{"empty innermost levels", [] { return Json::parse(emptyLevels); }, FindingKind::emptyLevel, 2,
                     "takeoffTable : aucune masse (altitude 0 ft, écart ISA 0 °C) : aucun chiffre n'en sort près de "
-                    "ces clés"},
+                    "ces clés", at(TableKind::takeoff)},
         FindingCase{"altitude without ISA deviations", coeffWithTable("landing", {{"0", Json::object()}}),
                     FindingKind::emptyLevel, 1,
-                    "landing : aucun écart ISA (altitude 0 ft) : aucun chiffre n'en sort près de ces clés"},
+                    "landing : aucun écart ISA (altitude 0 ft) : aucun chiffre n'en sort près de ces clés",
+                    at(TableKind::landing)},
         FindingCase{"empty table",
                     [] {
                         Json document = coeffDocument();
                         document["landing"] = Json::object();
                         return document;
                     },
-                    FindingKind::emptyLevel, 1, "landing : table vide : aucun chiffre n'en sort"},
+                    FindingKind::emptyLevel, 1, "landing : table vide : aucun chiffre n'en sort",
+                    at(TableKind::landing)},
         FindingCase{"minimum mass above the maximum",
                     [] {
                         Json document = coeffDocument();
@@ -266,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return document;
                     },
                     FindingKind::massSettings, 2,
-                    "minMass : masse minimale 690 kg au-dessus de la masse maximale 650 kg"},
+                    "minMass : masse minimale 690 kg au-dessus de la masse maximale 650 kg", at(std::nullopt)},
         FindingCase{"default mass below the minimum",
                     [] {
                         Json document = coeffDocument();
@@ -275,29 +301,30 @@ INSTANTIATE_TEST_SUITE_P(
                         return document;
                     },
                     FindingKind::massSettings, 1,
-                    "defaultMass : masse par défaut 620.5 kg sous la masse minimale 650 kg"},
+                    "defaultMass : masse par défaut 620.5 kg sous la masse minimale 650 kg", at(std::nullopt)},
         FindingCase{"default mass above the maximum", coeffWithMember("maxMass", 650), FindingKind::massSettings, 1,
-                    "defaultMass : masse par défaut 700 kg au-dessus de la masse maximale 650 kg"},
+                    "defaultMass : masse par défaut 700 kg au-dessus de la masse maximale 650 kg", at(std::nullopt)},
         FindingCase{"mass keys too far apart",
                     coeffWith("takeoffTable", "0", "0", "1.7976931348623157e308", fixtures::entryJson(300, 600)),
                     FindingKind::notADistance, 1,
                     "takeoffTable : l'interpolation entre les masses 700 et 1.7976931348623157e+308 kg peut donner "
                     "un chiffre qui n'est pas une distance (infini, indéfini, nul ou négatif) (altitude 0 ft, écart "
-                    "ISA 0 °C)"},
+                    "ISA 0 °C)", at(TableKind::takeoff, {{0, 0, 700}, {0, 0, 1.7976931348623157e308}})},
         FindingCase{"figures too large", coeffWithTable("landing", hugeFigures()), FindingKind::notADistance, 1,
                     "landing : l'interpolation entre les masses 600 et 700 kg peut donner un chiffre qui n'est pas "
-                    "une distance (infini, indéfini, nul ou négatif) (altitude 0 ft, écart ISA 0 °C)"},
+                    "une distance (infini, indéfini, nul ou négatif) (altitude 0 ft, écart ISA 0 °C)",
+                    at(TableKind::landing, {{0, 0, 600}, {0, 0, 700}})},
         FindingCase{
             "deviation keys far apart around large figures",
             coeffWithTable("landing", {{"0", {{"-1e306", twoMasses(1e3, 2e3)}, {"1e306", twoMasses(1e3, 1e4)}}}}),
             FindingKind::notADistance, 1,
             "landing : l'interpolation entre les écarts ISA -1e+306 et +1e+306 °C peut donner un chiffre qui "
-            "n'est pas une distance (infini, indéfini, nul ou négatif) (altitude 0 ft)"},
+            "n'est pas une distance (infini, indéfini, nul ou négatif) (altitude 0 ft)", at(TableKind::landing)},
         FindingCase{"altitude keys at both ends of the doubles", coeffWithTable("landing", altitudesAtBothEnds()),
                     FindingKind::notADistance, 1,
                     "landing : l'interpolation entre les altitudes -1.7976931348623157e+308 et "
                     "1.7976931348623157e+308 ft peut donner un chiffre qui n'est pas une distance (infini, indéfini, "
-                    "nul ou négatif)"}),
+                    "nul ou négatif)", at(TableKind::landing)}),
     [](const testing::TestParamInfo<FindingCase>& info) {
         std::string name = info.param.name;
         for (char& c : name)
@@ -387,6 +414,67 @@ TEST(DefinitionCheck, comparesOnlyKeysBothNeighboursHold)
         Aircraft::fromJson(DefinitionBuilder("Sparse").with("defaultMass", 650).coeffTables(table, table));
     for (const DefinitionFinding& finding : checkDefinition(*aircraft))
         ADD_FAILURE() << finding.text;
+}
+
+// The Colibri of the development catalogue with one distance too short: at 0 ft, ISA 0 and 750 kg
+// it takes less than at 600 kg and less than at ISA -20.
+Json colibriCopy()
+{
+    Json document = fixtures::developmentDefinition("colibri_c150.json");
+    document["name"] = "Colibri copie";
+    document["takeoffTable"]["0"]["0"]["750"] = fixtures::entryJson(215, 250);
+    return document;
+}
+
+const char* const massFall =
+    "la distance totale baisse de 270 à 250 m quand la masse passe de 600 à 750 kg (altitude 0 ft, écart ISA 0 °C)";
+const char* const deviationFall = "la distance totale baisse de 345 à 250 m quand l'écart ISA passe de -20 à 0 °C "
+                                  "(altitude 0 ft, masse 750 kg)";
+
+TEST(DefinitionCheck, findsEveryFindingThatNamesAnEntry)
+{
+    const auto colibri = Aircraft::fromJson(colibriCopy());
+    ASSERT_EQ(countDefinitionFindings(*colibri), 2u);
+    struct Case {
+        const char* name;
+        TableKind table;
+        std::vector<EntryKeys> entries;
+        std::vector<std::string> descriptions;
+    };
+    const Case cases[] = {
+        {"the entry at fault", TableKind::takeoff, {{0, 0, 750}}, {massFall, deviationFall}},
+        {"the lighter neighbour", TableKind::takeoff, {{0, 0, 600}}, {massFall}},
+        {"the colder neighbour", TableKind::takeoff, {{0, -20, 750}}, {deviationFall}},
+        {"both neighbours, each finding once",
+         TableKind::takeoff,
+         {{0, 0, 600}, {0, -20, 750}},
+         {massFall, deviationFall}},
+        {"an entry beside them", TableKind::takeoff, {{0, 20, 750}}, {}},
+        {"the same keys in the landing table", TableKind::landing, {{0, 0, 750}}, {}},
+        {"no entry", TableKind::takeoff, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> found;
+        for (const DefinitionFinding& finding : findingsAtEntries(*colibri, c.table, c.entries)) {
+            EXPECT_EQ(finding.text, "takeoffTable : " + finding.description);
+            found.push_back(finding.description);
+        }
+        EXPECT_EQ(found, c.descriptions);
+    }
+
+    // However many findings come before: a thousand in the take-off table, then the landing's own.
+    std::vector<int> masses;
+    for (int mass = 1; mass <= 501; ++mass)
+        masses.push_back(mass);
+    const Json falling = fixtures::gridTable(
+        {0}, {0}, masses, [](int, int, int mass) { return fixtures::entryJson(10'000 - mass, 10'000 - mass); });
+    const auto faulty = Aircraft::fromJson(
+        DefinitionBuilder("Faulty").with("defaultMass", 1).coeffTables(falling, fixtures::pointTable(400, 390, "1")));
+    ASSERT_EQ(countDefinitionFindings(*faulty), 1001u);
+    const std::vector<DefinitionFinding> landing = findingsAtEntries(*faulty, TableKind::landing, {{0, 0, 1}});
+    ASSERT_EQ(landing.size(), 1u);
+    EXPECT_EQ(landing.front().kind, FindingKind::rollBeyondDistance);
 }
 
 TEST(DefinitionCheck, findsNothingInTheDevelopmentCatalogue)

@@ -384,10 +384,10 @@ void SettingsDialogTest::manyFindingsListTheFirstThousand_data()
 
     // The take-off table's thousand findings come first; the landing table adds its own.
     QTest::newRow("a thousand") << 200.0 << 400.0 << 1000
-                                << QStringLiteral("takeoffTable : la distance totale "
-                                                  "baisse de 9500 à 9499 m quand la masse "
-                                                  "passe de 500 à 501 kg (altitude 0 ft, "
-                                                  "écart ISA 0 °C)");
+                                << QStringLiteral("Table de décollage\u202F: la distance totale "
+                                                  "baisse de 9500 à 9499\u00A0m quand la masse "
+                                                  "passe de 500 à 501\u00A0kg (altitude 0\u00A0ft, "
+                                                  "écart ISA 0\u00A0°C)");
     QTest::newRow("one more") << 400.0 << 390.0 << 1001 << QStringLiteral("… et 1 autre");
     QTest::newRow("three more") << 0.0 << -5.0 << 1003 << QStringLiteral("… et 3 autres");
 }
@@ -422,8 +422,8 @@ void SettingsDialogTest::manyFindingsListTheFirstThousand()
     const QAbstractItemModel* rows = list->findChild<QListView*>(QStringLiteral("findingsList"))->model();
     QCOMPARE(rows->rowCount(), findings == 1000 ? 1000 : 1001);
     QCOMPARE(rows->index(0, 0).data().toString(),
-             QStringLiteral("takeoffTable : le roulement baisse de 9999 à 9998 m quand la masse passe de 1 à 2 kg "
-                            "(altitude 0 ft, écart ISA 0 °C)"));
+             QStringLiteral("Table de décollage\u202F: le roulement baisse de 9999 à 9998\u00A0m quand la masse "
+                            "passe de 1 à 2\u00A0kg (altitude 0\u00A0ft, écart ISA 0\u00A0°C)"));
     QCOMPARE(rows->index(rows->rowCount() - 1, 0).data().toString(), lastRow);
 }
 

@@ -175,10 +175,13 @@ void DownloadDialogTest::aDefinitionWithFindingsIsStoredAndMarked()
     QCOMPARE(findings->windowTitle(), QStringLiteral("Anomalies dans les tables"));
     const QAbstractItemModel* rows = findings->findChild<QListView*>(QStringLiteral("findingsList"))->model();
     QCOMPARE(rows->rowCount(), 2);
+    // Each table named as the detail names it, in French typography.
     QCOMPARE(rows->index(0, 0).data().toString(),
-             QStringLiteral("takeoffTable : masse par défaut 700 kg hors des masses de la table (600 à 600 kg)"));
+             QStringLiteral("Table de décollage\u202F: masse par défaut 700\u00A0kg hors des masses de la table "
+                            "(600 à 600\u00A0kg)"));
     QCOMPARE(rows->index(1, 0).data().toString(),
-             QStringLiteral("landing : masse par défaut 700 kg hors des masses de la table (600 à 600 kg)"));
+             QStringLiteral("Table d'atterrissage\u202F: masse par défaut 700\u00A0kg hors des masses de la table "
+                            "(600 à 600\u00A0kg)"));
 }
 
 CatalogueRow DownloadDialogTest::row(QDialog* dialog, const QString& text) const

@@ -1,5 +1,7 @@
 #include "dialogs/app_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -141,6 +143,16 @@ void AppDialog::setTitle(const QString& title)
     setWindowTitle(title);
     headline->setText(title);
     headline->setVisible(!title.isEmpty());
+}
+
+void AppDialog::keepTitleOnOneLine()
+{
+    const QMargins margins = content->contentsMargins();
+    // A pixel over the text's own width: a label as wide as its text may still break it.
+    int wanted = headline->fontMetrics().horizontalAdvance(headline->text()) + margins.left() + margins.right() + 1;
+    if (const QWidget* window = mainWindow())
+        wanted = std::min(wanted, window->width() - 2 * metrics::margin);
+    setMinimumWidth(std::max(minimumWidth(), wanted));
 }
 
 void AppDialog::addButtonRow(std::initializer_list<QPushButton*> buttons)

@@ -31,6 +31,9 @@ public:
 
     /// @brief Changes the headline and the window title; an empty title hides the headline.
     void setTitle(const QString& title);
+    /// @brief Widens the dialog so that its headline holds on one line, as far as the main window
+    /// leaves room for it.
+    void keepTitleOnOneLine();
 
     /// @brief Where subclasses put their content, under the headline.
     QVBoxLayout* contentLayout() const { return content; }

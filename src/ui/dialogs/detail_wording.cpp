@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <QRegularExpression>
+
 #include "number_text.h"
 
 namespace avelko::wording {
@@ -134,6 +136,37 @@ QString windText(double wind)
     if (wind < 0)
         return QStringLiteral("Vent arrière ") + plain(-wind) + QStringLiteral(" kt");
     return QStringLiteral("Vent nul");
+}
+
+QString frenchSpacing(QString text)
+{
+    static const QRegularExpression unit(QStringLiteral("(?<=\\d) (?=(?:m|kg|ft|kt|°C)(?![\\w°]))"));
+    static const QRegularExpression punctuation(QStringLiteral(" (?=[:;!?])"));
+    text.replace(unit, QStringLiteral("\u00A0"));
+    text.replace(punctuation, QStringLiteral("\u202F"));
+    return text;
+}
+
+QString findingPlace(const DefinitionFinding& finding)
+{
+    if (!finding.tableKind)
+        return QStringLiteral("Masses de l'avion");
+    QString name = tableName(*finding.tableKind);
+    name[0] = name[0].toUpper();
+    return name;
+}
+
+QString findingLine(const DefinitionFinding& finding)
+{
+    static const QRegularExpression decimalPoint(QStringLiteral("(?<=\\d)\\.(?=\\d)"));
+    QString line = findingPlace(finding) + QStringLiteral(" : ") + QString::fromStdString(finding.description);
+    return frenchSpacing(line.replace(decimalPoint, QStringLiteral(",")));
+}
+
+// The detail writes its figures with a decimal point: the quote keeps to it.
+QString findingQuote(const DefinitionFinding& finding)
+{
+    return QStringLiteral("⚠\u00A0Anomalie\u202F: ") + frenchSpacing(QString::fromStdString(finding.description));
 }
 
 }  // namespace avelko::wording

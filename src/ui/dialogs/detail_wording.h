@@ -29,4 +29,16 @@ QString pair(const PerformanceEntry& entry);
 /// @brief "Vent de face 10 kt", "Vent arrière 5 kt", "Vent nul".
 QString windText(double wind);
 
+/// @brief French spacing: a non-breaking space between a value and its unit and a narrow one before
+/// ":" ";" "!" "?", so that no line breaks between them.
+QString frenchSpacing(QString text);
+/// @brief The table a finding concerns, named as the detail's heading names it; the aircraft's
+/// masses for the mass settings.
+QString findingPlace(const DefinitionFinding& finding);
+/// @brief A finding as the list of anomalies shows it: its table, then what is wrong, with a
+/// decimal comma.
+QString findingLine(const DefinitionFinding& finding);
+/// @brief A finding as the detail quotes it under an entry it names.
+QString findingQuote(const DefinitionFinding& finding);
+
 }  // namespace avelko::wording

@@ -4,14 +4,13 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "catalogue_client.h"
 #include "dialogs/download_dialog.h"
+#include "dialogs/findings_dialog.h"
 #include "platform/detached_task.h"
 #include "state/aircraft_list_model.h"
 #include "state/performance_calculator_state.h"
@@ -21,6 +20,9 @@
 namespace avelko {
 
 namespace {
+
+/// The aircraft list's width, the room of the mark of anomalies included when it shows.
+constexpr int aircraftListWidth = 240;
 
 QLabel* boldLabel(const QString& text)
 {
@@ -69,50 +71,6 @@ QDialog* makeDeleteConfirmation(QWidget* parent, const QString& aircraftName, co
     return dialog;
 }
 
-/// What looks wrong in an aircraft's tables, one finding per row (the first of them when there are
-/// many); the aircraft stays usable.
-QDialog* makeFindingsDialog(QWidget* parent, const QString& aircraftName, std::size_t count,
-                            const QStringList& findings)
-{
-    auto* dialog = new AppDialog(parent, QStringLiteral("Anomalies dans les tables"));
-    dialog->setObjectName(QStringLiteral("findingsDialog"));
-
-    auto* summary = new QLabel;
-    summary->setObjectName(QStringLiteral("findingsSummary"));
-    summary->setTextFormat(Qt::PlainText);
-    summary->setWordWrap(true);
-    summary->setText(QStringLiteral("Avion ") + elidedName(aircraftName, summary->fontMetrics(), 200)
-                     + QStringLiteral(" : ") + findingsCountText(count)
-                     + QStringLiteral(". Vérifiez ces chiffres dans le manuel de vol avant de vous y fier."));
-
-    // A list view draws only the rows in sight; wrapped rows are laid out a batch at a time,
-    // so that the dialog shows before the last one is measured.
-    auto* list = new QListView;
-    list->setObjectName(QStringLiteral("findingsList"));
-    list->setModel(new QStringListModel(findings, list));
-    list->setWordWrap(true);
-    list->setLayoutMode(QListView::Batched);
-    list->setBatchSize(50);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setSpacing(4);  // one finding from the next
-    list->setMinimumHeight(160);
-    list->setAccessibleName(QStringLiteral("Anomalies"));
-
-    auto* close = actionButton(QStringLiteral("Fermer"), QStringLiteral("closeFindingsButton"));
-    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
-
-    QVBoxLayout* layout = dialog->contentLayout();
-    layout->addWidget(summary);
-    layout->addSpacing(metrics::spacing);
-    layout->addWidget(list, 1);
-    dialog->addButtonRow({close});
-    dialog->setMinimumWidth(300);
-    return dialog;
-}
-
 }  // namespace
 
 SettingsDialog::SettingsDialog(QWidget* parent, PerformanceCalculatorState* state)
@@ -123,7 +81,8 @@ SettingsDialog::SettingsDialog(QWidget* parent, PerformanceCalculatorState* stat
     aircraftModel = new AircraftListModel(state, this);
     aircraftBox = dropDown(QStringLiteral("aircraftBox"));
     aircraftBox->setModel(aircraftModel);
-    aircraftBox->setMinimumWidth(240);
+    // Its width is its minimum, whatever the names: the mark takes its room from it.
+    aircraftBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     // The mark of an aircraft whose tables hold anomalies, and the way to read them.
     findingsButton = new QToolButton;
     findingsButton->setObjectName(QStringLiteral("findingsButton"));
@@ -209,6 +168,9 @@ void SettingsDialog::refresh()
     deleteButton->setVisible(selected != nullptr);
     const std::size_t findings = aircraftModel->findingCount(aircraftBox->currentIndex());
     findingsButton->setVisible(findings > 0);
+    // The dialog keeps its width when the mark appears.
+    aircraftBox->setMinimumWidth(aircraftListWidth
+                                 - (findings > 0 ? findingsButton->sizeHint().width() + metrics::spacing : 0));
     findingsButton->setToolTip(findingsCountText(findings));
     findingsButton->setAccessibleName(findingsButton->toolTip());
 
@@ -266,12 +228,11 @@ void SettingsDialog::onFindingsClicked()
 {
     const int row = aircraftBox->currentIndex();
     const std::size_t count = aircraftModel->findingCount(row);
-    if (count == 0)
+    const std::shared_ptr<const Aircraft> aircraft = aircraftModel->aircraftAt(row);
+    if (count == 0 || !aircraft)
         return;
     // Written only now: the dialog keeps counts, not texts.
-    makeFindingsDialog(this, aircraftModel->data(aircraftModel->index(row), Qt::DisplayRole).toString(), count,
-                       aircraftModel->findings(row))
-        ->open();
+    (new FindingsDialog(this, *aircraft, count))->open();
 }
 
 void SettingsDialog::onDownloadClicked()

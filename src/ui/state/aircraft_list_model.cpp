@@ -63,21 +63,9 @@ std::size_t AircraftListModel::findingCount(int row) const
     return row >= 0 && std::size_t(row) < findingCounts.size() ? findingCounts[std::size_t(row)] : 0;
 }
 
-QStringList AircraftListModel::findings(int row) const
+std::shared_ptr<const Aircraft> AircraftListModel::aircraftAt(int row) const
 {
-    if (row < 0 || std::size_t(row) >= aircraft.size())
-        return {};
-    QStringList texts;
-    for (const DefinitionFinding& finding : checkDefinition(*aircraft[std::size_t(row)], maxListedFindings))
-        texts << QString::fromStdString(finding.text);
-    const std::size_t listed = std::size_t(texts.size());
-    if (findingCount(row) > listed) {
-        const std::size_t others = findingCount(row) - listed;
-        texts << QStringLiteral("… et %1 %2")
-                     .arg(others)
-                     .arg(others == 1 ? QStringLiteral("autre") : QStringLiteral("autres"));
-    }
-    return texts;
+    return row >= 0 && std::size_t(row) < aircraft.size() ? aircraft[std::size_t(row)] : nullptr;
 }
 
 }  // namespace avelko

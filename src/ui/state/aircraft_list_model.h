@@ -27,19 +27,15 @@ public:
     int rowOf(const QString& name) const;
     /// @brief How many anomalies checkDefinition finds in the tables of that row's aircraft.
     std::size_t findingCount(int row) const;
-    /// @brief Their texts, in French, written now: the first maxListedFindings, then a line that
-    /// counts the others.
-    QStringList findings(int row) const;
-
-    /// @brief Most findings listed one by one; a faulty file may hold hundreds of thousands.
-    static constexpr std::size_t maxListedFindings = 1000;
+    /// @brief That row's aircraft, or null.
+    std::shared_ptr<const Aircraft> aircraftAt(int row) const;
 
 private:
     void follow();
 
     QPointer<PerformanceCalculatorState> state;
     QStringList names;                       // as shown, so that a list replaced under a view is announced first
-    AircraftList aircraft;                   // the rows' aircraft, for the texts of their findings
+    AircraftList aircraft;                   // the rows' aircraft, for the lists of their findings
     std::vector<std::size_t> findingCounts;  // one per row, counted when the aircraft was read
 };
 

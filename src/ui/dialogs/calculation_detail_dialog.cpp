@@ -31,6 +31,23 @@ using Tone = DetailText::Tone;
 
 Tone toneOf(CalculationStatus status) { return status == CalculationStatus::extrapolated ? Tone::warning : Tone::body; }
 
+/// The table entries a step reads: those of a mass step (the other steps read what the steps
+/// before them computed). None where the keys were missing.
+std::vector<EntryKeys> entriesOf(const InterpolationStep& step)
+{
+    if (step.axis != TableAxis::mass || step.status == CalculationStatus::noData)
+        return {};
+    std::vector<EntryKeys> entries{{step.altitudeKey, step.deviationKey, step.lowerKey}};
+    if (step.upperKey != step.lowerKey)
+        entries.push_back({step.altitudeKey, step.deviationKey, step.upperKey});
+    return entries;
+}
+
+bool names(const DefinitionFinding& finding, const EntryKeys& entry)
+{
+    return std::find(finding.entries.begin(), finding.entries.end(), entry) != finding.entries.end();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -132,6 +149,20 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
                   + plain(inputs.mass) + QStringLiteral(" kg"),
               Tone::body);
 
+    // What the check of the tables says of the entries read here (only for tables that have findings).
+    std::vector<DefinitionFinding> findings;
+    if (result.findings > 0 && result.aircraft) {
+        std::vector<EntryKeys> read;
+        for (const InterpolationStep& step : s.lookup.steps.steps)
+            for (const EntryKeys& entry : entriesOf(step))
+                read.push_back(entry);
+        findings = findingsAtEntries(*result.aircraft, s.lookup.table, read);
+    }
+    if (!findings.empty())
+        page->add(frenchSpacing(QStringLiteral("⚠\u00A0La vérification des tables signale des chiffres lus ici : "
+                                               "vérifiez-les dans le manuel de vol.")),
+                  Tone::anomaly, QStringLiteral("detailAnomalyNote"));
+
     // The keys, then each interpolation in the order computed.
     page->heading(QStringLiteral("Lecture de la table"));
     page->add(QStringLiteral("roulement / passage 15 m"), Tone::muted);
@@ -140,12 +171,26 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
         page->add(axisName(step.axis) + QStringLiteral(" ") + keyText(step.axis, step.value) + placeOf(step)
                       + QStringLiteral(" : ") + keysUsed(step),
                   tone, QStringLiteral("detailStep"));
-        QString figures = keyText(step.axis, step.lowerKey) + QStringLiteral(" : ") + pair(step.lower);
+        // An entry that a finding names carries the mark, and the finding follows the figures.
+        const std::vector<EntryKeys> entries = entriesOf(step);
+        const auto marked = [&](double key) {
+            return std::any_of(findings.begin(), findings.end(), [&](const DefinitionFinding& finding) {
+                return names(finding, {step.altitudeKey, step.deviationKey, key});
+            });
+        };
+        const auto key = [&](double value) {
+            return keyText(step.axis, value)
+                   + (!entries.empty() && marked(value) ? QStringLiteral("\u00A0⚠") : QString());
+        };
+        QString figures = key(step.lowerKey) + QStringLiteral(" : ") + pair(step.lower);
         if (step.lowerKey != step.upperKey)
-            figures +=
-                QStringLiteral("   ") + keyText(step.axis, step.upperKey) + QStringLiteral(" : ") + pair(step.upper);
+            figures += QStringLiteral("   ") + key(step.upperKey) + QStringLiteral(" : ") + pair(step.upper);
         figures += QStringLiteral("   → ") + pair(step.result);
         page->add(figures, Tone::muted);
+        for (const DefinitionFinding& finding : findings)
+            if (std::any_of(entries.begin(), entries.end(),
+                            [&](const EntryKeys& entry) { return names(finding, entry); }))
+                page->add(findingQuote(finding), Tone::anomaly, QStringLiteral("detailAnomaly"));
     }
 
     // The factors, in the order applied.

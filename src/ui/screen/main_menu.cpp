@@ -7,6 +7,7 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/calculation_detail_dialog.h"
 #include "dialogs/download_dialog.h"
+#include "dialogs/findings_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "platform/desktop_services.h"
 #include "platform/detached_task.h"
@@ -128,6 +129,15 @@ void PerformanceCalculator::_showCalculationDetail(ResultSection section)
         return;
     auto* dialog = new CalculationDetailDialog(topDialogOver(this), result, section,
                                                calculatorState.isLargeText() ? largeTextScale : 1.0);
+    dialog->open();
+}
+
+void PerformanceCalculator::_showFindings()
+{
+    const std::shared_ptr<const Aircraft> aircraft = calculatorState.selectedAircraft();
+    if (!aircraft || calculatorState.findingCount() == 0)
+        return;
+    auto* dialog = new FindingsDialog(topDialogOver(this), *aircraft, calculatorState.findingCount());
     dialog->open();
 }
 

@@ -137,6 +137,7 @@ void PerformanceCalculator::buildWidgets()
     connect(titleBar->largeTextButton(), &QAbstractButton::clicked, &calculatorState,
             &PerformanceCalculatorState::toggleLargeText);
     connect(titleBar->menuButton(), &QAbstractButton::clicked, this, &PerformanceCalculator::openMainMenu);
+    connect(titleBar->warningButton(), &QAbstractButton::clicked, this, &PerformanceCalculator::_showFindings);
     contentLayout->addWidget(titleBar);
 
     body = new QWidget;
@@ -264,7 +265,7 @@ void PerformanceCalculator::buildWidgets()
 
     // The keyboard goes through the inputs in reading order, then to the title bar's buttons.
     QList<QWidget*> order = inputsInOrder();
-    order << titleBar->largeTextButton() << titleBar->menuButton();
+    order << titleBar->warningButton() << titleBar->largeTextButton() << titleBar->menuButton();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -344,6 +345,8 @@ void PerformanceCalculator::drawScreen()
     titleBar->setTitle(aircraft ? QStringLiteral("Avelko : ") + QString::fromStdString(aircraft->name)
                                    : QStringLiteral("Calcul des Performances"));
     titleBar->setLargeText(state.isLargeText());
+    // The anomalies of the tables in use, where the figures are read.
+    titleBar->setWarning(aircraft && state.findingCount() > 0 ? findingsCountText(state.findingCount()) : QString());
 
     const double scale = state.isLargeText() ? largeTextScale : 1.0;
     if (scale != appliedScale) {

@@ -42,6 +42,8 @@ public:
     QCoro::Task<> _showAboutDialog();
     /// @brief Opens "Détail du calcul" on that section; nothing while no figure is shown.
     void _showCalculationDetail(ResultSection section);
+    /// @brief Lists the anomalies of the tables of the aircraft in use; nothing when there are none.
+    void _showFindings();
     /// @brief Hands "Découvrez Avelko !" to the system's sharing (a new e-mail).
     void _share();
 

@@ -13,7 +13,15 @@ constexpr int glyphSize = 24;
 ElidedLabel::ElidedLabel(QColor ThemeColors::*color, QWidget* parent) : QLabel(parent), color(color)
 {
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as the text where there is room, so that what follows it stands right after it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    // A pixel over the advance: a text exactly as wide as its room may still be cut.
+    return {fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() + 1, fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const { return {0, fontMetrics().height()}; }
@@ -77,6 +85,10 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
     titleLabel->setFont(font);
     titleLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
 
+    warning = new IconButton(&ThemeColors::onTitleBar, this);
+    warning->setObjectName(QStringLiteral("titleWarningButton"));
+    warning->setIconName(QStringLiteral("warning"));
+    warning->hide();
     largeText = new IconButton(&ThemeColors::onTitleBar, this);
     largeText->setObjectName(QStringLiteral("largeTextButton"));
     menu = new IconButton(&ThemeColors::onTitleBar, this);
@@ -89,7 +101,9 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 0, 8, 0);
     layout->setSpacing(4);
-    layout->addWidget(titleLabel, 1);
+    layout->addWidget(titleLabel);
+    layout->addWidget(warning);
+    layout->addStretch(1);
     layout->addWidget(largeText);
     layout->addWidget(menu);
 }
@@ -100,6 +114,13 @@ void TitleBar::setTitle(const QString& title)
         titleLabel->setText(title);
 }
 
+
+void TitleBar::setWarning(const QString& text)
+{
+    warning->setToolTip(text);
+    warning->setAccessibleName(text);
+    warning->setVisible(!text.isEmpty());
+}
 
 void TitleBar::setLargeText(bool isLargeText)
 {

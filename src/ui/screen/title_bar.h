@@ -15,6 +15,8 @@ class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ElidedLabel(QColor ThemeColors::*color, QWidget* parent = nullptr);
+    /// @brief The whole text on one line; any narrower width cuts it.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
@@ -51,7 +53,11 @@ public:
     void setTitle(const QString& title);
     /// @brief Shows the symbol of what pressing the large-text toggle would do.
     void setLargeText(bool isLargeText);
+    /// @brief Shows the warning mark right after the title, saying what it warns of; an empty
+    /// text hides it.
+    void setWarning(const QString& text);
 
+    IconButton* warningButton() const { return warning; }
     IconButton* largeTextButton() const { return largeText; }
     IconButton* menuButton() const { return menu; }
 
@@ -60,6 +66,7 @@ protected:
 
 private:
     ElidedLabel* titleLabel;
+    IconButton* warning;
     IconButton* largeText;
     IconButton* menu;
 };

@@ -58,12 +58,21 @@ bool PerformanceCalculatorState::writeDefaultMass()
     return true;
 }
 
+void PerformanceCalculatorState::select(std::shared_ptr<const Aircraft> aircraft)
+{
+    selected = std::move(aircraft);
+    // A stored aircraft was counted on the storage worker as it was read.
+    const std::optional<std::size_t> stored = storedFindingCount(selected);
+    selectedFindings = !selected ? 0 : stored ? *stored : countDefinitionFindings(*selected);
+}
+
 bool PerformanceCalculatorState::keepLockedMass() { return selected && selected->isMassLocked && writeDefaultMass(); }
 
 void PerformanceCalculatorState::recompute()
 {
     CalculationResult next;
     next.aircraft = selected;
+    next.findings = selectedFindings;
     const std::optional<double> altitude = value(InputField::altitude);
     const std::optional<double> temperature = value(InputField::temperature);
     const std::optional<double> mass = value(InputField::mass);
@@ -135,7 +144,7 @@ void PerformanceCalculatorState::setRunwayCondition(RunwayCondition chosen)
 
 void PerformanceCalculatorState::setSelectedAircraft(std::shared_ptr<const Aircraft> chosen)
 {
-    selected = std::move(chosen);
+    select(std::move(chosen));
     keepLockedMass();
     caseChanged();
 }
@@ -217,19 +226,20 @@ QCoro::Task<> PerformanceCalculatorState::_loadData()
     level = pilotLevelNamed(readLevel.toStdString()).value_or(PilotLevel::experienced);
     largeText = readLargeText;
     if (!aircraft.empty()) {
-        selected = aircraft.front();
+        std::shared_ptr<const Aircraft> chosen = aircraft.front();
         if (storedSelection) {
             const std::string wanted = storedSelection->toStdString();
             for (const auto& candidate : aircraft) {
                 if (candidate->name == wanted) {
-                    selected = candidate;
+                    chosen = candidate;
                     break;
                 }
             }
         }
+        select(std::move(chosen));
         writeDefaultMass();
     } else {
-        selected.reset();
+        select(nullptr);
     }
     recompute();
     --loadsInFlight;
@@ -252,7 +262,7 @@ QCoro::Task<> PerformanceCalculatorState::chooseAircraft(QString name)
         co_return;
     for (const auto& entry : aircraft) {
         if (QString::fromStdString(entry->name) == name) {
-            selected = entry;
+            select(entry);
             writeDefaultMass();
             caseChanged();
             co_return;

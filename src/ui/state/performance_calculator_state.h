@@ -44,6 +44,8 @@ struct CalculationResult {
     };
     Outcome outcome = Outcome::noAircraft;
     std::shared_ptr<const Aircraft> aircraft;
+    /// @brief How many anomalies the definition check finds in the aircraft's tables.
+    std::size_t findings = 0;
     /// @brief The case and its whole chain (figures, steps, factors); set from noData on.
     PerformanceCase inputs;
     CalculationDetail detail;
@@ -67,6 +69,8 @@ public:
 
     const AircraftList& aircraftList() const { return aircraft; }
     std::shared_ptr<const Aircraft> selectedAircraft() const { return selected; }
+    /// @brief How many anomalies the definition check finds in the tables of the aircraft in use.
+    std::size_t findingCount() const { return selectedFindings; }
     PilotLevel pilotLevel() const { return level; }
     bool isLargeText() const { return largeText; }
     /// @brief True until the first load has ended, and during every later load.
@@ -134,6 +138,8 @@ signals:
 
 private:
     static constexpr std::size_t index(InputField field) { return static_cast<std::size_t>(field); }
+    /// @brief The aircraft in use becomes that one, its findings counted; the caller recomputes.
+    void select(std::shared_ptr<const Aircraft> aircraft);
     /// @brief Holds a field's text and its number; false when it held that text already.
     bool store(InputField field, const QString& text);
     /// @brief Writes the aircraft in use's default mass and says so; false when nothing changed.
@@ -149,6 +155,7 @@ private:
 
     AircraftList aircraft;
     std::shared_ptr<const Aircraft> selected;
+    std::size_t selectedFindings = 0;
     PilotLevel level = PilotLevel::experienced;
     bool largeText = false;
     bool firstLoadPending = true;

@@ -100,6 +100,9 @@ void DetailText::paintEvent(QPaintEvent*)
     QPainter painter(this);
     for (std::size_t i = 0; i < all.size(); ++i) {
         switch (all[i].tone) {
+        case Tone::anomaly:
+            painter.setPen(c.noteOrange);
+            break;
         case Tone::body:
             painter.setPen(c.onSurface);
             break;

@@ -17,7 +17,8 @@ namespace avelko {
 class DetailText : public QWidget {
     Q_OBJECT
 public:
-    enum class Tone { body, muted, heading, warning, result };
+    /// @brief warning: figures outside the tables; anomaly: what the check of the tables found.
+    enum class Tone { body, muted, heading, warning, result, anomaly };
     struct Line {
         QString text;
         Tone tone = Tone::body;

@@ -51,23 +51,35 @@ private slots:
     void init() { window.prepare(); }
     void cleanup() { window.finish(); }
 
-    // Only an aircraft with findings is marked; the mark stands right after its name.
+    void theMarkFollowsTheAircraftInUse_data()
+    {
+        QTest::addColumn<QString>("faulty");
+        QTest::newRow("short name") << "Colibri copie";
+        QTest::newRow("name longer than the bar") << QString(60, u'W');
+    }
+
+    // Only an aircraft with findings is marked; the mark stands right after its name, cut if need be.
     void theMarkFollowsTheAircraftInUse()
     {
-        QVERIFY(start(QStringLiteral("Colibri C-150"), QStringLiteral("Colibri copie")));
+        QFETCH(QString, faulty);
+        QVERIFY(start(QStringLiteral("Colibri C-150"), faulty));
         auto* title = window.screen->findChild<QLabel*>(QStringLiteral("titleText"));
         auto* mark = window.screen->findChild<IconButton*>(QStringLiteral("titleWarningButton"));
+        auto* largeText = window.screen->findChild<IconButton*>(QStringLiteral("largeTextButton"));
         QCOMPARE(title->text(), QStringLiteral("Avelko : Colibri C-150"));
         QVERIFY(!mark->isVisible());
 
-        use(QStringLiteral("Colibri copie"));
+        use(faulty);
         QTRY_VERIFY(mark->isVisible());
-        QCOMPARE(title->text(), QStringLiteral("Avelko : Colibri copie"));
+        QCOMPARE(title->text(), QStringLiteral("Avelko : ") + faulty);
         QCOMPARE(mark->toolTip(), QStringLiteral("2 anomalies dans ses tables"));
         QCOMPARE(mark->accessibleName(), mark->toolTip());
-        const int textEnd = title->x() + title->fontMetrics().horizontalAdvance(title->text());
-        QTRY_VERIFY2(mark->x() >= textEnd && mark->x() <= textEnd + 12,
-                     qPrintable(QStringLiteral("text ends at %1, mark at %2").arg(textEnd).arg(mark->x())));
+        // The title is no wider than its text, and the mark follows it within the bar.
+        QTRY_VERIFY(title->width() <= title->fontMetrics().horizontalAdvance(title->text()) + 1);
+        const int titleEnd = title->geometry().right();
+        QVERIFY2(mark->x() > titleEnd && mark->x() <= titleEnd + 12,
+                 qPrintable(QStringLiteral("title ends at %1, mark at %2").arg(titleEnd).arg(mark->x())));
+        QVERIFY(mark->geometry().right() < largeText->x());
 
         use(QStringLiteral("Colibri C-150"));
         QTRY_VERIFY(!mark->isVisible());
@@ -114,14 +126,19 @@ private slots:
         QTest::addColumn<QStringList>("quoted");
         // Herbe, Mouillée: the heavier aircraft needs the shorter runway.
         QTest::newRow("750 kg, the entry at fault")
-            << "Colibri copie" << "750" << "331 m" << QStringList{"750"} << QStringList{massFall, deviationFall};
-        QTest::newRow("600 kg, its lighter neighbour")
-            << "Colibri copie" << "600" << "358 m" << QStringList{"600"} << QStringList{massFall};
+            << "Colibri copie"
+            << "750"
+            << "331 m" << QStringList{"750"} << QStringList{massFall, deviationFall};
+        QTest::newRow("600 kg, its lighter neighbour") << "Colibri copie"
+                                                       << "600"
+                                                       << "358 m" << QStringList{"600"} << QStringList{massFall};
         QTest::newRow("between them, each finding once")
-            << "Colibri copie" << "700" << "340 m" << QStringList{"600", "750"}
-            << QStringList{massFall, deviationFall};
-        QTest::newRow("the same aircraft without the fault")
-            << "Colibri C-150" << "750" << "556 m" << QStringList{} << QStringList{};
+            << "Colibri copie"
+            << "700"
+            << "340 m" << QStringList{"600", "750"} << QStringList{massFall, deviationFall};
+        QTest::newRow("the same aircraft without the fault") << "Colibri C-150"
+                                                             << "750"
+                                                             << "556 m" << QStringList{} << QStringList{};
     }
 
     void theDetailMarksTheEntriesAFindingNames()
@@ -169,7 +186,8 @@ private slots:
     {
         QTest::addColumn<QString>("clean");
         QTest::addColumn<QString>("faulty");
-        QTest::newRow("short names") << "Colibri C-150" << "Colibri copie";
+        QTest::newRow("short names") << "Colibri C-150"
+                                     << "Colibri copie";
         QTest::newRow("long names") << QString(40, u'C') << QString(40, u'F');
     }
 

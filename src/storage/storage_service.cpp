@@ -1,6 +1,8 @@
 #include "storage_service.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -34,6 +36,7 @@ const QString themeModeKey = QStringLiteral("theme_mode");
 const QString pilotLevelKey = QStringLiteral("pilot_level");
 const QString selectedAircraftKey = QStringLiteral("selected_aircraft");
 const QString isLargeTextKey = QStringLiteral("is_large_text");
+const QString lastAerodromeKey = QStringLiteral("last_aerodrome");
 
 const QString databaseFileName = QStringLiteral("avelko.db");
 const QString defaultThemeMode = QStringLiteral("light");
@@ -64,6 +67,86 @@ QString knownOrDefault(const QString& key, const std::optional<QString>& stored,
         return *stored;
     reportUnknownSetting(key, QStringLiteral("n'est pas une valeur connue"));
     return fallback;
+}
+
+// Not in the creation step: the file keeps the two tables of its first version until the pilot
+// saves a correction, and a copy of the application that knows nothing of corrections still
+// opens it unchanged.
+const char* const createCorrectionsTable =
+    "CREATE TABLE IF NOT EXISTS runway_corrections (aerodrome TEXT, designator TEXT, takeoff_m REAL, "
+    "landing_m REAL, surface TEXT, PRIMARY KEY (aerodrome, designator))";
+const char* const correctionsTableExists =
+    "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'runway_corrections'";
+
+// Codes and designators are stored in capitals: "lfpn" and "LFPN" are one aerodrome.
+std::string storedKey(const QString& text) {
+    return text.trimmed().toUpper().toStdString();
+}
+
+std::string storedKey(const std::string& text) {
+    return storedKey(QString::fromStdString(text));
+}
+
+SqlValue storedLength(const std::optional<double>& metres) {
+    if (metres && std::isfinite(*metres) && *metres > 0.0) {
+        return *metres;
+    }
+    return std::monostate();
+}
+
+SqlValue storedSurface(const std::optional<SurfaceClass>& surface) {
+    if (surface == SurfaceClass::hard) {
+        return std::string("hard");
+    }
+    if (surface == SurfaceClass::grass) {
+        return std::string("grass");
+    }
+    return std::monostate();
+}
+
+std::optional<double> lengthRead(const SqlValue& value) {
+    double metres = 0.0;
+    if (const auto* real = std::get_if<double>(&value)) {
+        metres = *real;
+    } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+        metres = static_cast<double>(*integer);
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(metres) || metres <= 0.0) {
+        return std::nullopt;
+    }
+    return metres;
+}
+
+std::optional<SurfaceClass> surfaceRead(const SqlValue& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    if (text != nullptr && *text == "hard") {
+        return SurfaceClass::hard;
+    }
+    if (text != nullptr && *text == "grass") {
+        return SurfaceClass::grass;
+    }
+    return std::nullopt;
+}
+
+std::vector<RunwayCorrection> correctionsRead(const QueryResult& result) {
+    const std::size_t aerodromeColumn = result.columnIndex("aerodrome");
+    const std::size_t designatorColumn = result.columnIndex("designator");
+    const std::size_t takeoffColumn = result.columnIndex("takeoff_m");
+    const std::size_t landingColumn = result.columnIndex("landing_m");
+    const std::size_t surfaceColumn = result.columnIndex("surface");
+    std::vector<RunwayCorrection> corrections;
+    for (const auto& row : result.rows) {
+        const auto* aerodrome = std::get_if<std::string>(&row[aerodromeColumn]);
+        const auto* designator = std::get_if<std::string>(&row[designatorColumn]);
+        if (aerodrome == nullptr || designator == nullptr) {
+            continue;
+        }
+        corrections.push_back(RunwayCorrection{*aerodrome, *designator, lengthRead(row[takeoffColumn]),
+                                               lengthRead(row[landingColumn]), surfaceRead(row[surfaceColumn])});
+    }
+    return corrections;
 }
 
 // Built outside the coroutines: GCC 12 rejects a braced list in a coroutine that suspends.
@@ -244,6 +327,58 @@ QCoro::Task<bool> StorageService::getIsLargeText() const {
 QCoro::Task<> StorageService::setIsLargeText(bool isLargeText) const {
     auto writing = _saveSetting(isLargeTextKey, isLargeText ? trueText : falseText);
     co_await writing;
+}
+
+QCoro::Task<std::optional<QString>> StorageService::getLastAerodrome() const {
+    auto reading = _getSetting(lastAerodromeKey);
+    co_return co_await reading;
+}
+
+QCoro::Task<> StorageService::setLastAerodrome(QString ident) const {
+    auto writing = _saveSetting(lastAerodromeKey, std::move(ident));
+    co_await writing;
+}
+
+QCoro::Task<std::vector<RunwayCorrection>> StorageService::getRunwayCorrections(QString aerodrome) const {
+    auto opening = database();
+    const auto connection = co_await opening;
+    // Read without making the table: looking changes nothing in the file.
+    auto looking = connection->query(correctionsTableExists);
+    const QueryResult tables = co_await looking;
+    if (tables.rows.empty()) {
+        co_return std::vector<RunwayCorrection>();
+    }
+    auto reading = connection->query("SELECT * FROM runway_corrections WHERE aerodrome = ? ORDER BY designator",
+                                     arguments(storedKey(aerodrome)));
+    const QueryResult result = co_await reading;
+    co_return correctionsRead(result);
+}
+
+QCoro::Task<> StorageService::saveRunwayCorrection(RunwayCorrection correction) const {
+    auto values = arguments(storedKey(correction.aerodrome), storedKey(correction.designator),
+                            storedLength(correction.takeoffLengthM), storedLength(correction.landingLengthM),
+                            storedSurface(correction.surface));
+    auto opening = database();
+    const auto connection = co_await opening;
+    auto creating = connection->execute(createCorrectionsTable);
+    co_await creating;
+    auto writing = connection->execute("INSERT OR REPLACE INTO runway_corrections (aerodrome, designator, takeoff_m, "
+                                       "landing_m, surface) VALUES (?, ?, ?, ?, ?)",
+                                       std::move(values));
+    co_await writing;
+}
+
+QCoro::Task<> StorageService::deleteRunwayCorrection(QString aerodrome, QString designator) const {
+    auto opening = database();
+    const auto connection = co_await opening;
+    auto looking = connection->query(correctionsTableExists);
+    const QueryResult tables = co_await looking;
+    if (tables.rows.empty()) {
+        co_return;
+    }
+    auto deleting = connection->execute("DELETE FROM runway_corrections WHERE aerodrome = ? AND designator = ?",
+                                        arguments(storedKey(aerodrome), storedKey(designator)));
+    co_await deleting;
 }
 
 QCoro::Task<std::optional<QString>> StorageService::_getSetting(QString key) const {

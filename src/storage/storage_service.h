@@ -8,6 +8,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include "aerodromes.h"
 #include "database.h"
 #include "performance_logic.h"
 
@@ -25,7 +26,8 @@ std::shared_ptr<const Aircraft> decodeStoredAircraft(const std::vector<SqlValue>
 /// included), as counted then; absent for an aircraft read any other way.
 std::optional<std::size_t> storedFindingCount(const std::shared_ptr<const Aircraft>& aircraft);
 
-/// @brief Stores aircraft definitions and the four user settings in databases/avelko.db.
+/// @brief Stores aircraft definitions, the user settings and the pilot's corrections to runways
+/// in databases/avelko.db.
 /// Instances are cheap and stateless; they share one connection per process.
 /// Every operation completes on the calling (user-interface) thread and throws on failure.
 class StorageService {
@@ -50,6 +52,18 @@ public:
     QCoro::Task<> setSelectedAircraft(QString name) const;
     QCoro::Task<bool> getIsLargeText() const;
     QCoro::Task<> setIsLargeText(bool isLargeText) const;
+    /// @brief The code of the aerodrome last chosen in the conditions dialog; none at first.
+    QCoro::Task<std::optional<QString>> getLastAerodrome() const;
+    QCoro::Task<> setLastAerodrome(QString ident) const;
+
+    /// @brief The pilot's corrections to that aerodrome's runway ends, by designator; codes and
+    /// designators compare without case. A stored value that is not a positive length or a known
+    /// surface reads as absent.
+    QCoro::Task<std::vector<RunwayCorrection>> getRunwayCorrections(QString aerodrome) const;
+    /// @brief Replaces the correction of that runway end. Its table is made on the first save, so
+    /// a file where the pilot has corrected nothing stays as it was.
+    QCoro::Task<> saveRunwayCorrection(RunwayCorrection correction) const;
+    QCoro::Task<> deleteRunwayCorrection(QString aerodrome, QString designator) const;
 
 private:
     QCoro::Task<std::optional<QString>> _getSetting(QString key) const;

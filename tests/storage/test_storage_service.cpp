@@ -1,5 +1,7 @@
 // StorageService on real SQLite files in a fresh temporary working directory per test.
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +34,9 @@ namespace {
 
 const QString createAircrafts = QStringLiteral("CREATE TABLE aircrafts (id TEXT PRIMARY KEY, name TEXT, data TEXT)");
 const QString createSettings = QStringLiteral("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT)");
+const char* const createCorrections =
+    "CREATE TABLE runway_corrections (aerodrome TEXT, designator TEXT, takeoff_m REAL, landing_m REAL, surface TEXT, "
+    "PRIMARY KEY (aerodrome, designator))";
 
 Json smallTable(double roll) {
     Json table;
@@ -182,10 +187,38 @@ QStringList failuresOfEveryOperation(const StorageService& service) {
     attempt(service.setSelectedAircraft(QStringLiteral("F-GABC")));
     attempt(service.getIsLargeText());
     attempt(service.setIsLargeText(true));
+    attempt(service.getLastAerodrome());
+    attempt(service.setLastAerodrome(QStringLiteral("LFPN")));
+    attempt(service.getRunwayCorrections(QStringLiteral("LFPN")));
+    const RunwayCorrection correction{"LFPN", "07", 1000.0, 900.0, SurfaceClass::hard};
+    attempt(service.saveRunwayCorrection(correction));
+    attempt(service.deleteRunwayCorrection(QStringLiteral("LFPN"), QStringLiteral("07")));
     return failures;
 }
 
-constexpr int operationCount = 12;
+constexpr int operationCount = 17;
+
+// A correction as text, so that a list of them compares at once.
+QString describe(const RunwayCorrection& c) {
+    const auto length = [](const std::optional<double>& metres) {
+        return metres ? QString::number(*metres, 'g', 17) : QStringLiteral("-");
+    };
+    const QString surface = !c.surface                          ? QStringLiteral("-")
+                            : *c.surface == SurfaceClass::hard  ? QStringLiteral("hard")
+                            : *c.surface == SurfaceClass::grass ? QStringLiteral("grass")
+                                                                : QStringLiteral("unknown");
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(QString::fromStdString(c.aerodrome), QString::fromStdString(c.designator), length(c.takeoffLengthM),
+             length(c.landingLengthM), surface);
+}
+
+QStringList describe(const std::vector<RunwayCorrection>& corrections) {
+    QStringList lines;
+    for (const RunwayCorrection& c : corrections) {
+        lines << describe(c);
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -473,6 +506,105 @@ private slots:
         awaitTask(service.setThemeMode(QStringLiteral("dark")));
         QCOMPARE(awaitTask(service.getThemeMode()), QStringLiteral("dark"));
         QCOMPARE(inspect(databaseFile()).schema, sorted(freshSchema));
+    }
+
+    void theLastAerodromeIsASetting() {
+        QCOMPARE(awaitTask(service.getLastAerodrome()), std::nullopt);
+        awaitTask(service.setLastAerodrome(QStringLiteral("LFPN")));
+        QCOMPARE(rawRows(service, "SELECT key, value, typeof(value) FROM settings"),
+                 QStringList{QStringLiteral("last_aerodrome | LFPN | text")});
+        workingDirectory->restartStorage();
+        QCOMPARE(awaitTask(StorageService().getLastAerodrome()), QStringLiteral("LFPN"));
+    }
+
+    void runwayCorrectionsAreReadNextTime() {
+        // Looking and deleting before any save leave the file as it was made.
+        QCOMPARE(awaitTask(service.getRunwayCorrections(QStringLiteral("LFPN"))).size(), std::size_t(0));
+        awaitTask(service.deleteRunwayCorrection(QStringLiteral("LFPN"), QStringLiteral("07")));
+        QCOMPARE(inspect(databaseFile()).schema, sorted(freshSchema));
+
+        const std::vector<RunwayCorrection> saved = {
+            {"LFPN", "25R", 1100.0, 1000.5, SurfaceClass::hard},
+            {"lfpn", "07l", std::nullopt, 980.0, std::nullopt},
+            {"LFPN", "34", 600.0, std::nullopt, SurfaceClass::grass},
+            {"LFXA", "07L", 10.0, 10.0, SurfaceClass::grass},
+            // What is no length or no surface is stored as none.
+            {"LFXB", "09", -5.0, std::numeric_limits<double>::quiet_NaN(), SurfaceClass::unknown},
+        };
+        for (const RunwayCorrection& correction : saved) {
+            awaitTask(service.saveRunwayCorrection(correction));
+        }
+        // Saving the same end again replaces it.
+        const RunwayCorrection again{"LFPN", "34", 650.0, 640.0, std::nullopt};
+        awaitTask(service.saveRunwayCorrection(again));
+
+        workingDirectory->restartStorage();
+        StorageService nextRun;
+        QCOMPARE(describe(awaitTask(nextRun.getRunwayCorrections(QStringLiteral("lfpn")))),
+                 (QStringList{QStringLiteral("LFPN 07L - 980 -"), QStringLiteral("LFPN 25R 1100 1000.5 hard"),
+                              QStringLiteral("LFPN 34 650 640 -")}));
+        QCOMPARE(describe(awaitTask(nextRun.getRunwayCorrections(QStringLiteral("LFXB")))),
+                 QStringList{QStringLiteral("LFXB 09 - - -")});
+
+        awaitTask(nextRun.deleteRunwayCorrection(QStringLiteral("LFPN"), QStringLiteral("25r")));
+        QCOMPARE(describe(awaitTask(nextRun.getRunwayCorrections(QStringLiteral("LFPN")))),
+                 (QStringList{QStringLiteral("LFPN 07L - 980 -"), QStringLiteral("LFPN 34 650 640 -")}));
+        QCOMPARE(describe(awaitTask(nextRun.getRunwayCorrections(QStringLiteral("LFXA")))),
+                 QStringList{QStringLiteral("LFXA 07L 10 10 grass")});
+        QCOMPARE(inspect(databaseFile()).userVersion, 1);
+    }
+
+    void anExistingFileGainsTheCorrections() {
+        createFile(databaseFile(), {createAircrafts.toStdString(), createSettings.toStdString(),
+                                    "INSERT INTO settings VALUES ('theme_mode', 'dark')", "PRAGMA user_version = 1"});
+        QCOMPARE(awaitTask(service.getRunwayCorrections(QStringLiteral("LFPN"))).size(), std::size_t(0));
+        const RunwayCorrection correction{"LFPN", "07", 1000.0, 900.0, SurfaceClass::hard};
+        awaitTask(service.saveRunwayCorrection(correction));
+
+        workingDirectory->restartStorage();
+        StorageService nextRun;
+        QCOMPARE(describe(awaitTask(nextRun.getRunwayCorrections(QStringLiteral("LFPN")))),
+                 QStringList{QStringLiteral("LFPN 07 1000 900 hard")});
+        QCOMPARE(awaitTask(nextRun.getThemeMode()), QStringLiteral("dark"));
+        const FileContents contents = inspect(databaseFile());
+        QCOMPARE(contents.userVersion, 1);
+        QVERIFY(contents.schema.contains(QStringLiteral("table runway_corrections: ")
+                                         + QString::fromUtf8(createCorrections)));
+        QCOMPARE(contents.schema.size(), freshSchema.size() + 2);  // the table and its key's index
+    }
+
+    void storedCorrectionsAreReadWithCare_data() {
+        QTest::addColumn<QVariant>("takeoff");
+        QTest::addColumn<QVariant>("surface");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("real, hard") << QVariant(812.5) << QVariant("hard") << "LFPN 07 812.5 - hard";
+        QTest::newRow("integer, grass") << QVariant(qint64(800)) << QVariant("grass") << "LFPN 07 800 - grass";
+        QTest::newRow("NULL") << QVariant() << QVariant() << "LFPN 07 - - -";
+        QTest::newRow("zero") << QVariant(0.0) << QVariant("Dur") << "LFPN 07 - - -";
+        QTest::newRow("negative") << QVariant(qint64(-3)) << QVariant("HARD") << "LFPN 07 - - -";
+        QTest::newRow("text") << QVariant("800 m") << QVariant(qint64(1)) << "LFPN 07 - - -";
+        QTest::newRow("blob") << QVariant(QByteArray("800")) << QVariant(QByteArray("hard")) << "LFPN 07 - - -";
+    }
+
+    void storedCorrectionsAreReadWithCare() {
+        QFETCH(QVariant, takeoff);
+        QFETCH(QVariant, surface);
+        QFETCH(QString, expected);
+        const RunwayCorrection first{"LFPN", "09", 1.0, 1.0, std::nullopt};
+        awaitTask(service.saveRunwayCorrection(first));  // makes the table
+        const auto number = [](const QVariant& value) -> SqlValue {
+            if (value.typeId() == QMetaType::Double) {
+                return value.toDouble();
+            }
+            if (value.typeId() == QMetaType::LongLong) {
+                return std::int64_t(value.toLongLong());
+            }
+            return toSql(value);
+        };
+        insertRaw("INSERT INTO runway_corrections (aerodrome, designator, takeoff_m, surface) VALUES ('LFPN', '07', ?, ?)",
+                  {number(takeoff), number(surface)});
+        QCOMPARE(describe(awaitTask(service.getRunwayCorrections(QStringLiteral("LFPN")))).value(0), expected);
     }
 
     void aNewerFileIsOnlyMarkedVersionOne() {

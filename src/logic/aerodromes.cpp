@@ -264,7 +264,7 @@ std::string_view foldedLetter(char32_t c)
 
 bool separatesWords(char32_t c)
 {
-    static constexpr std::u32string_view separators = U" \t-_'.,/()\"’‘–—\u00A0\u202F";
+    static constexpr std::u32string_view separators = U" \t\n\r-_'.,/()\"’‘–—\u00A0\u202F";
     return separators.find(c) != std::u32string_view::npos;
 }
 
@@ -297,7 +297,8 @@ std::string foldForSearch(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const char32_t c = nextCodePoint(text, i);
-        if (separatesWords(c)) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && separatesWords(c)) {
             pendingSpace = !folded.empty();
             continue;
         }
@@ -508,15 +509,25 @@ AerodromeDirectory AerodromeDirectory::fromCompact(std::string_view text)
     if (!sawHeader)
         malformed(1, "empty text");
 
-    std::stable_sort(directory.aerodromes.begin(), directory.aerodromes.end(),
-                     [](const Aerodrome& a, const Aerodrome& b) { return upperAscii(a.ident) < upperAscii(b.ident); });
-    directory.foldedCodes.reserve(directory.aerodromes.size());
-    directory.foldedNames.reserve(directory.aerodromes.size());
-    for (const Aerodrome& aerodrome : directory.aerodromes) {
-        directory.foldedCodes.push_back(foldForSearch(aerodrome.ident));
-        // A line break between them: what is typed never spans the name and the town.
-        directory.foldedNames.push_back(foldForSearch(aerodrome.name) + '\n' + foldForSearch(aerodrome.municipality));
+    // In code order, each key made once.
+    std::vector<std::pair<std::string, std::size_t>> order;
+    order.reserve(directory.aerodromes.size());
+    for (std::size_t i = 0; i < directory.aerodromes.size(); ++i)
+        order.emplace_back(upperAscii(directory.aerodromes[i].ident), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Aerodrome> sorted;
+    sorted.reserve(order.size());
+    directory.foldedCodes.reserve(order.size());
+    directory.foldedNames.reserve(order.size());
+    for (auto& [code, i] : order) {
+        Aerodrome& aerodrome = directory.aerodromes[i];
+        // Code, name and town folded, a line break between them: what is typed never spans two.
+        directory.foldedNames.push_back(foldForSearch(aerodrome.ident) + '\n' + foldForSearch(aerodrome.name) + '\n'
+                                        + foldForSearch(aerodrome.municipality));
+        directory.foldedCodes.push_back(std::move(code));
+        sorted.push_back(std::move(aerodrome));
     }
+    directory.aerodromes = std::move(sorted);
     return directory;
 }
 
@@ -525,13 +536,10 @@ const Aerodrome* AerodromeDirectory::find(std::string_view ident) const
     const std::string wanted = upperAscii(trimmed(ident));
     if (wanted.empty())
         return nullptr;
-    // Sorted by their upper-case codes in fromCompact.
-    const auto found =
-        std::lower_bound(aerodromes.begin(), aerodromes.end(), wanted,
-                         [](const Aerodrome& a, const std::string& code) { return upperAscii(a.ident) < code; });
-    if (found == aerodromes.end() || upperAscii(found->ident) != wanted)
+    const auto found = std::lower_bound(foldedCodes.begin(), foldedCodes.end(), wanted);
+    if (found == foldedCodes.end() || *found != wanted)
         return nullptr;
-    return &*found;
+    return &aerodromes[static_cast<std::size_t>(found - foldedCodes.begin())];
 }
 
 std::vector<std::size_t> AerodromeDirectory::complete(std::string_view typed, std::size_t limit) const
@@ -545,19 +553,20 @@ std::vector<std::size_t> AerodromeDirectory::complete(std::string_view typed, st
     std::vector<std::size_t> wordStarts;
     std::vector<std::size_t> inside;
     for (std::size_t i = 0; i < aerodromes.size(); ++i) {
-        if (foldedCodes[i].starts_with(wanted)) {
+        const std::string& folded = foldedNames[i];
+        const std::size_t codeEnd = folded.find('\n');
+        if (wanted.size() <= codeEnd && folded.compare(0, wanted.size(), wanted) == 0) {
             found.push_back(i);
             if (found.size() == limit)
                 return found;
             continue;
         }
-        const std::string& names = foldedNames[i];
-        const std::size_t at = names.find(wanted);
+        const std::size_t at = folded.find(wanted, codeEnd + 1);
         if (at == std::string::npos)
             continue;
         bool atWord = false;
-        for (std::size_t p = at; p != std::string::npos; p = names.find(wanted, p + 1)) {
-            if (p == 0 || names[p - 1] == ' ' || names[p - 1] == '\n') {
+        for (std::size_t p = at; p != std::string::npos; p = folded.find(wanted, p + 1)) {
+            if (folded[p - 1] == ' ' || folded[p - 1] == '\n') {
                 atWord = true;
                 break;
             }

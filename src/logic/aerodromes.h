@@ -89,8 +89,8 @@ public:
 
 private:
     std::vector<Aerodrome> aerodromes;
-    std::vector<std::string> foldedCodes;  ///< upper-case codes, in all()'s order
-    std::vector<std::string> foldedNames;  ///< name and town, folded, in all()'s order
+    std::vector<std::string> foldedCodes;  ///< upper-case codes, in all()'s order (code order)
+    std::vector<std::string> foldedNames;  ///< code, name and town, folded, one line each, in all()'s order
 };
 
 /// @brief The shipped text from the dataset's two CSV files (as published, or already filtered):

@@ -314,24 +314,23 @@ TEST_P(Completion, CodesFirstThenNamesAndTowns)
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, Completion,
-    testing::Values(CompletionCase{"", {}}, CompletionCase{"   ", {}}, CompletionCase{"LFP", {"LFPN", "LFPT"}},
-                    CompletionCase{"lfp", {"LFPN", "LFPT"}}, CompletionCase{"LFPN", {"LFPN"}},
-                    CompletionCase{"fr-01", {"FR-0158"}}, CompletionCase{"fr 01", {"FR-0158"}},
-                    // Accents and case ignored, both ways.
-                    CompletionCase{"chateaudun", {"LFOC"}}, CompletionCase{"CHÂTEAU", {"LFOC"}},
-                    CompletionCase{"peronne", {"LFAQ"}}, CompletionCase{"Péronne", {"LFAQ"}},
-                    CompletionCase{"coeuvres", {"FR-0158"}}, CompletionCase{"cœuvres", {"FR-0158"}},
-                    // Hyphens, spaces and apostrophes alike.
-                    CompletionCase{"saint etienne", {"LFLS", "LFMH"}},
-                    CompletionCase{"saint-étienne-bouthéon", {"LFMH"}}, CompletionCase{"pontoise cormeilles", {"LFPT"}},
-                    CompletionCase{"toussus le", {"LFPN"}},
-                    // A code before a name; a name's word before the inside of a word.
-                    CompletionCase{"lf",
-                                   {"LFAQ", "LFGA", "LFLS", "LFMH", "LFOB", "LFOC", "LFPN", "LFPT", "LFQL", "LFXN"}},
-                    CompletionCase{"lens", {"LFQL", "LFXN"}}, CompletionCase{"mar", {"LFGA"}},
-                    CompletionCase{"ben", {"LFQL", "LFXN"}}, CompletionCase{"ill", {"LFOB", "LFPT"}}, CompletionCase{"xyz", {}},
-                    // The name and the town are not one text.
-                    CompletionCase{"colmar colmar", {}}));
+    testing::Values(
+        CompletionCase{"", {}}, CompletionCase{"   ", {}}, CompletionCase{"LFP", {"LFPN", "LFPT"}},
+        CompletionCase{"lfp", {"LFPN", "LFPT"}}, CompletionCase{"LFPN", {"LFPN"}}, CompletionCase{"fr-01", {"FR-0158"}},
+        CompletionCase{"fr 01", {"FR-0158"}},
+        // Accents and case ignored, both ways.
+        CompletionCase{"chateaudun", {"LFOC"}}, CompletionCase{"CHÂTEAU", {"LFOC"}},
+        CompletionCase{"peronne", {"LFAQ"}}, CompletionCase{"Péronne", {"LFAQ"}},
+        CompletionCase{"coeuvres", {"FR-0158"}}, CompletionCase{"cœuvres", {"FR-0158"}},
+        // Hyphens, spaces and apostrophes alike.
+        CompletionCase{"saint etienne", {"LFLS", "LFMH"}}, CompletionCase{"saint-étienne-bouthéon", {"LFMH"}},
+        CompletionCase{"pontoise cormeilles", {"LFPT"}}, CompletionCase{"toussus le", {"LFPN"}},
+        // A code before a name; a name's word before the inside of a word.
+        CompletionCase{"lf", {"LFAQ", "LFGA", "LFLS", "LFMH", "LFOB", "LFOC", "LFPN", "LFPT", "LFQL", "LFXN"}},
+        CompletionCase{"lens", {"LFQL", "LFXN"}}, CompletionCase{"mar", {"LFGA"}},
+        CompletionCase{"ben", {"LFQL", "LFXN"}}, CompletionCase{"ill", {"LFOB", "LFPT"}}, CompletionCase{"xyz", {}},
+        // The name and the town are not one text.
+        CompletionCase{"colmar colmar", {}}, CompletionCase{"colmar\ncolmar", {}}));
 
 TEST(Completion, StopsAtTheLimit)
 {
@@ -482,6 +481,14 @@ TEST(RunwayEnds, ThePilotsCorrectionsReplaceTheDataset)
 
 // ---- The end most into the wind ----
 
+WindReport windFrom(std::optional<double> direction, double speed)
+{
+    WindReport wind;
+    wind.direction = direction;
+    wind.speed = speed;
+    return wind;
+}
+
 struct WindCase {
     const char* what;
     std::optional<double> direction;
@@ -501,7 +508,7 @@ TEST_P(MostIntoWind, SmallestAngleThenTheLonger)
     aerodrome.runways.push_back(Runway{1000.0, "GRS", {"18", std::nullopt, {}, 0.0}, {"36", std::nullopt, {}, 0.0}});
     aerodrome.runways.push_back(Runway{9000.0, "GRS", {"ALL", {}, {}, 0.0}, {"WAY", {}, {}, 0.0}});
     const auto ends = runwayEnds(aerodrome);
-    const auto best = endMostIntoWind(ends, WindReport{c.direction, c.speed, std::nullopt});
+    const auto best = endMostIntoWind(ends, windFrom(c.direction, c.speed));
     ASSERT_EQ(best.has_value(), c.expected.has_value());
     if (best) {
         EXPECT_EQ(ends[*best].designator, *c.expected);
@@ -522,8 +529,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MostIntoWind, NoEndWithAHeading)
 {
     const auto ends = runwayEnds(oneRunway(Runway{1000.0, "GRS", {"ALL", {}, {}, 0.0}, {"WAY", {}, {}, 0.0}}));
-    EXPECT_EQ(endMostIntoWind(ends, WindReport{90.0, 10.0, std::nullopt}), std::nullopt);
-    EXPECT_EQ(endMostIntoWind({}, WindReport{90.0, 10.0, std::nullopt}), std::nullopt);
+    EXPECT_EQ(endMostIntoWind(ends, windFrom(90.0, 10.0)), std::nullopt);
+    EXPECT_EQ(endMostIntoWind({}, windFrom(90.0, 10.0)), std::nullopt);
 }
 
 }  // namespace

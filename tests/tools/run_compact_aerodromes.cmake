@@ -1,0 +1,22 @@
+# Runs TOOL with ARGUMENTS; fails unless it exits with EXPECTED_STATUS and what it prints matches
+# EXPECTED_OUTPUT (a regular expression). With OUTPUT and EXPECTED_FILE, the file it wrote must be
+# that one, byte for byte; OUTPUT is removed before and after.
+if(OUTPUT)
+  file(REMOVE "${OUTPUT}")
+endif()
+execute_process(COMMAND ${EMULATOR} ${TOOL} ${ARGUMENTS} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message("${output}${errors}")
+if(NOT status EQUAL EXPECTED_STATUS)
+  message(FATAL_ERROR "compact-aerodromes exited with ${status}, expected ${EXPECTED_STATUS}")
+endif()
+if(NOT "${output}${errors}" MATCHES "${EXPECTED_OUTPUT}")
+  message(FATAL_ERROR "the output does not match: ${EXPECTED_OUTPUT}")
+endif()
+if(OUTPUT AND EXPECTED_FILE)
+  file(READ "${OUTPUT}" written)
+  file(READ "${EXPECTED_FILE}" expected)
+  file(REMOVE "${OUTPUT}")
+  if(NOT written STREQUAL expected)
+    message(FATAL_ERROR "the list written differs from ${EXPECTED_FILE}:\n${written}")
+  endif()
+endif()

@@ -70,7 +70,7 @@ std::vector<RunwayEnd> runwayEnds(const Aerodrome& aerodrome, const std::vector<
 
 /// @brief The end most into the wind: the smallest angle between the wind's direction and the
 /// heading; equal angles, the longer take-off length. Without a wind direction (unknown or
-/// variable) the longest. Absent when there is no end with a heading.
+/// variable), or calm, the longest. Absent when there is no end with a heading.
 std::optional<std::size_t> endMostIntoWind(const std::vector<RunwayEnd>& ends, const WindReport& wind);
 
 /// @brief The aerodromes the application ships, looked up by code and completed as typed.

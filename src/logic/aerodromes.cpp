@@ -483,10 +483,12 @@ AerodromeDirectory AerodromeDirectory::fromCompact(std::string_view text)
         if (fields[0] == "A") {
             if (fields.size() != aerodromeFields)
                 malformed(lineNumber, "an aerodrome has " + std::to_string(aerodromeFields) + " fields");
-            if (fields[1].empty())
+            // As find() reads a code: spaces around it are no part of it.
+            const std::string_view ident = trimmed(fields[1]);
+            if (ident.empty())
                 malformed(lineNumber, "an aerodrome without a code");
             Aerodrome aerodrome;
-            aerodrome.ident = std::string(fields[1]);
+            aerodrome.ident = std::string(ident);
             aerodrome.name = std::string(fields[2]);
             aerodrome.municipality = std::string(fields[3]);
             aerodrome.elevationFt = compactNumber(fields[4], lineNumber);

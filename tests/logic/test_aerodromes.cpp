@@ -265,6 +265,10 @@ TEST(AerodromeDirectory, RefusesAMalformedText)
     }
     EXPECT_EQ(AerodromeDirectory::fromCompact(header).all().size(), 0u);
     EXPECT_EQ(AerodromeDirectory::fromCompact(header + aerodrome + "\n").all().size(), 1u);
+    // Spaces around a code are no part of it: found as typed.
+    const auto spaced = AerodromeDirectory::fromCompact(header + "A\t LFXA \tNom\tVille\t100\n");
+    ASSERT_NE(spaced.find("LFXA"), nullptr);
+    EXPECT_EQ(spaced.find("LFXA")->ident, "LFXA");
 }
 
 TEST(AerodromeDirectory, FindsByCodeWhateverTheCase)

@@ -394,13 +394,16 @@ RunwayEnd endOf(const Runway& runway, std::size_t index, bool fromLow)
     return end;
 }
 
+bool isLength(const std::optional<double>& metres) { return metres && std::isfinite(*metres) && *metres > 0.0; }
+
+// A length that is none (zero, negative, not finite) leaves the dataset's.
 void applyCorrection(RunwayEnd& end, const RunwayCorrection& correction)
 {
-    if (correction.takeoffLengthM) {
+    if (isLength(correction.takeoffLengthM)) {
         end.takeoffLengthM = correction.takeoffLengthM;
         end.corrected = true;
     }
-    if (correction.landingLengthM) {
+    if (isLength(correction.landingLengthM)) {
         end.landingLengthM = correction.landingLengthM;
         end.corrected = true;
     }

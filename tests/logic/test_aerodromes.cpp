@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -479,8 +480,16 @@ TEST(RunwayEnds, ThePilotsCorrectionsReplaceTheDataset)
     EXPECT_EQ(ends[1].surface, SurfaceClass::grass);
     EXPECT_EQ(ends[1].surfaceText, "UNK");
 
-    const RunwayCorrection empty{"LFXA", "07", {}, {}, {}};
-    EXPECT_FALSE(runwayEnds(oneRunway(runway), {empty})[0].corrected);
+    // Nothing in it, or no length: the dataset's figures stay.
+    for (const RunwayCorrection& none :
+         {RunwayCorrection{"LFXA", "07", {}, {}, {}}, RunwayCorrection{"LFXA", "07", 0.0, -1.0, {}},
+          RunwayCorrection{
+              "LFXA", "07", std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), {}}}) {
+        const RunwayEnd end = runwayEnds(oneRunway(runway), {none})[0];
+        EXPECT_FALSE(end.corrected);
+        EXPECT_EQ(end.takeoffLengthM, 3000.0 * 0.3048);
+        EXPECT_EQ(end.landingLengthM, 3000.0 * 0.3048);
+    }
 }
 
 // ---- The end most into the wind ----

@@ -13,7 +13,13 @@ namespace avelko {
 namespace {
 
 constexpr double metresPerFoot = 0.3048;
-// First line of the shipped text; a reader of another layout refuses it rather than misread it.
+// The shipped text, UTF-8, tab-separated, an empty field for what the dataset does not give:
+//   avelko-aerodromes  1                                      (the layout's version)
+//   A  code  name  town  elevation_ft                         (one line per aerodrome, in code order)
+//   R  length_ft  surface  then for the low end and the high end:
+//      designator  heading_true  threshold_elevation_ft  displaced_threshold_ft
+// Each R line belongs to the A line above it. A reader of another version refuses it rather
+// than misread it.
 constexpr std::string_view compactMagic = "avelko-aerodromes";
 constexpr std::string_view compactVersion = "1";
 constexpr std::size_t aerodromeFields = 5;

@@ -199,6 +199,42 @@ std::string formatWholeMetres(double value)
     return std::string(buffer.data(), written.ptr);
 }
 
+namespace {
+
+// Whether input × factor, as read from their texts, rounds to the output at its own decimals.
+bool productReads(const WrittenProduct& product, double factor)
+{
+    const std::optional<double> input = parseStrictDecimal(product.input);
+    const std::optional<double> output = parseStrictDecimal(product.output);
+    if (!input || !output)
+        return false;
+    const std::size_t point = product.output.find('.');
+    const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(product.output.size() - point - 1);
+    // Half a unit of the output's last digit, a little more for the binary product's own error.
+    const double half = 0.5 * std::pow(10.0, -decimals) * (1.0 + 1e-9);
+    return std::fabs(*input * factor - *output) <= half;
+}
+
+}  // namespace
+
+std::string formatFactor(double factor, std::span<const WrittenProduct> products)
+{
+    std::string text = formatFixed(factor, 2);
+    if (!std::isfinite(factor))
+        return text;
+    for (int decimals = 2; decimals <= maxFactorDecimals; ++decimals) {
+        text = formatFixed(factor, decimals);
+        const double written = *parseStrictDecimal(text);
+        if (std::fabs(written - factor) <= 1e-12 * std::max(1.0, std::fabs(factor)))
+            return text;
+        if (!products.empty()
+            && std::all_of(products.begin(), products.end(),
+                           [written](const WrittenProduct& product) { return productReads(product, written); }))
+            return text;
+    }
+    return text;
+}
+
 std::string formatShortest(double value)
 {
     std::array<char, 64> buffer{};

@@ -2,6 +2,7 @@
 /// @file Conversions between field texts and numbers, shared by the screens.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,21 @@ double roundUpToWholeMetre(double value);
 /// @brief A displayed distance: the next whole metre up, plain digits, never "-0".
 /// NaN and infinities are written "nan", "inf" and "-inf".
 std::string formatWholeMetres(double value);
+
+/// @brief A figure as written before a factor and the figure written after it.
+struct WrittenProduct {
+    std::string_view input;
+    std::string_view output;
+};
+
+/// @brief Most decimals formatFactor writes.
+inline constexpr int maxFactorDecimals = 12;
+
+/// @brief A factor written so that a reader can check it by hand: the fewest decimals, at least
+/// two, that write the factor itself (to the last digits of a double: 0.7050000000000001 gives
+/// "0.705"), or with which each written input times the written factor rounds to its written
+/// output; at most maxFactorDecimals. NaN and infinities are written as formatFixed writes them.
+std::string formatFactor(double factor, std::span<const WrittenProduct> products = {});
 
 /// @brief Strict decimal text: optional sign, digits with an optional fraction ("1.", ".5"
 /// and "1.25" are accepted), optional exponent. No white space, hex, "inf" or "nan".

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace avelko {
 namespace {
@@ -226,6 +227,39 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatShortest, testing::Values(
     ShortestCase{-1.5e-7, "-1.5e-07"},
     ShortestCase{5e-324, "5e-324"},
     ShortestCase{1.7976931348623157e308, "1.7976931348623157e+308"}));
+
+struct FactorCase {
+    const char* name;
+    double factor;
+    std::vector<WrittenProduct> products;
+    std::string expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const FactorCase& c) { return out << c.name; }
+
+class FormatFactor : public testing::TestWithParam<FactorCase> {};
+
+TEST_P(FormatFactor, WritesTheDigitsAHandCheckNeeds)
+{
+    const FactorCase& c = GetParam();
+    EXPECT_EQ(formatFactor(c.factor, c.products), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FormatFactor, testing::Values(
+    // 329.75 x 0.93 = 306.67: two decimals would not give the figure written after the factor.
+    FactorCase{"windFactorOfThreeDecimals", 0.925, {{"329.75", "305.02"}, {"637.17", "589.38"}}, "0.925"},
+    // The last bit of a double is no digit of the factor.
+    FactorCase{"interpolatedWindFactor", 0.7050000000000001, {}, "0.705"},
+    FactorCase{"twoDecimalsAtLeast", 1.4, {{"600.00", "840.00"}}, "1.40"},
+    FactorCase{"wholeFactor", 1.0, {}, "1.00"},
+    // 1.33 x 3 = 3.99, 1.333 x 3 rounds to the 4.00 written: no need for the endless digits.
+    FactorCase{"enoughForTheProducts", 4.0 / 3.0, {{"3.00", "4.00"}}, "1.333"},
+    // Every product must check, the roll's and the distance's.
+    FactorCase{"everyProduct", 4.0 / 3.0, {{"3.00", "4.00"}, {"300.00", "400.00"}}, "1.33333"},
+    FactorCase{"atMostTheLongestWritten", 1.0 / 3.0, {}, "0.333333333333"},
+    FactorCase{"unreadableProductsAreNotChecked", 4.0 / 3.0, {{"nan", "nan"}}, "1.333333333333"},
+    FactorCase{"notANumber", std::numeric_limits<double>::quiet_NaN(), {{"1.00", "1.00"}}, "nan"}),
+    [](const testing::TestParamInfo<FactorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace avelko

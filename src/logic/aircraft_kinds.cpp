@@ -79,11 +79,12 @@ double Aircraft::calculateWindFactorLanding(double wind) const
     return windFactor(*this, wind, 0.78, 0.63, 0.52);
 }
 
+Aircraft::WindRange Aircraft::windRange() const { return {kind().wt9Wind ? -10.0 : 0.0, 30.0}; }
+
 CalculationStatus Aircraft::getWindStatus(double wind) const
 {
-    if (kind().wt9Wind ? wind < -10.0 : wind < 0.0)
-        return CalculationStatus::extrapolated;
-    if (wind > 30.0)
+    const WindRange range = windRange();
+    if (wind < range.lowest || wind > range.highest)
         return CalculationStatus::extrapolated;
     return CalculationStatus::exact;
 }

@@ -25,7 +25,7 @@ void recordCorrection(SectionDetail* section, CorrectionKind kind, double factor
 }
 
 void finishSection(SectionDetail& section, const PerformanceResult& raw, double roll, double distance,
-                   double distanceWithMargin, CalculationStatus windStatus)
+                   double distanceWithMargin, CalculationStatus windStatus, bool outsideReferenceConditions)
 {
     section.raw = raw;
     section.roll = roll;
@@ -35,6 +35,8 @@ void finishSection(SectionDetail& section, const PerformanceResult& raw, double 
     section.roundedDistance = roundUpToWholeMetre(distance);
     section.roundedDistanceWithMargin = roundUpToWholeMetre(distanceWithMargin);
     section.status = _getWorstStatus({raw.status, windStatus});
+    section.extrapolated = {raw.status == CalculationStatus::extrapolated,
+                            windStatus == CalculationStatus::extrapolated, outsideReferenceConditions};
 }
 
 // The one computation behind both entry points; detail, when given, receives every step.
@@ -92,16 +94,16 @@ CorrectedPerformance compute(const Aircraft& aircraft, const PerformanceCase& in
 
     const CalculationStatus windStatus = aircraft.getWindStatus(wind);
     result.status = _getWorstStatus({takeoff.status, landing.status, windStatus});
-    result.outsideReferenceConditions =
-        aircraft.kind().referenceConditionsOnly && (altitude != 0.0 || temperature != 15.0);
+    result.outsideReferenceConditions = aircraft.kind().referenceConditionsOnly
+                                        && (altitude != referenceAltitude || temperature != referenceTemperature);
 
     if (detail) {
         detail->figures = result;
         detail->windStatus = windStatus;
         finishSection(detail->takeoff, takeoff, result.takeoffRoll, result.takeoffDistance,
-                      result.takeoffDistanceWithMargin, windStatus);
+                      result.takeoffDistanceWithMargin, windStatus, result.outsideReferenceConditions);
         finishSection(detail->landing, landing, result.landingRoll, result.landingDistance,
-                      result.landingDistanceWithMargin, windStatus);
+                      result.landingDistanceWithMargin, windStatus, result.outsideReferenceConditions);
     }
     return result;
 }

@@ -277,11 +277,16 @@ struct AircraftKind {
     /// @brief Tailwind adds 5 % a knot, headwind is not counted, and only a tailwind beyond
     /// 10 kt is outside the wind range (the WT9 family).
     bool wt9Wind = false;
-    /// @brief The tables hold at 0 ft and 15 °C only: any other case is outside them.
+    /// @brief The tables hold at referenceAltitude and referenceTemperature only: any other case
+    /// is outside them.
     bool referenceConditionsOnly = false;
     /// @brief The flaps to use, as the notes say them; empty when the tables say nothing.
     std::string_view flapsNote;
 };
+
+/// @brief Where the tables of an aircraft with referenceConditionsOnly hold.
+inline constexpr double referenceAltitude = 0.0;      ///< ft
+inline constexpr double referenceTemperature = 15.0;  ///< °C, the temperature entered
 
 /// @brief The kind of the aircraft of that name: an entry of the kinds table by the exact name,
 /// else the family whose mark the name contains, else an aircraft with no rule of its own.
@@ -330,6 +335,12 @@ public:
     /// @brief The table a lookup's trace names (LookupTrace::table); null for a kind this aircraft
     /// does not hold.
     virtual const AircraftPerformance* table(TableKind kind) const = 0;
+    /// @brief The winds the factors cover, kt (headwind positive): getWindStatus is extrapolated outside.
+    struct WindRange {
+        double lowest = 0.0;
+        double highest = 0.0;
+    };
+    WindRange windRange() const;
 
     /// @brief The rules of this aircraft's kind (aircraftKindOf its name).
     const AircraftKind& kind() const { return aircraftKindOf(name); }
@@ -419,6 +430,16 @@ struct CorrectionStep {
     PerformanceEntry after;
 };
 
+/// @brief Why a section's figures are extrapolated, each reason apart: the screen's warning
+/// counts them together.
+struct ExtrapolationReasons {
+    bool tables = false;               ///< the table was read beyond its keys
+    bool wind = false;                 ///< the wind lies outside the range its factors cover
+    bool referenceConditions = false;  ///< the aircraft's tables hold at one altitude and temperature, not the case's
+    bool any() const { return tables || wind || referenceConditions; }
+    bool operator==(const ExtrapolationReasons&) const = default;
+};
+
 /// @brief The whole chain behind one section's figures.
 struct SectionDetail {
     LookupTrace lookup;
@@ -435,6 +456,7 @@ struct SectionDetail {
     double roundedDistanceWithMargin = 0.0;
     /// @brief The section's status: its table's and the wind's, the worst of the two.
     CalculationStatus status = CalculationStatus::noData;
+    ExtrapolationReasons extrapolated;
 };
 
 /// @brief computeCorrectedPerformance's figures and how each was reached.
@@ -456,11 +478,15 @@ struct TemperaturePoint {
     double takeoffDistanceWithMargin = 0.0;
     double landingDistance = 0.0;
     double landingDistanceWithMargin = 0.0;
+    /// @brief The table read beyond its keys (ExtrapolationReasons::tables): the wind does not
+    /// change with the temperature, and the reference conditions are told apart below.
     bool takeoffExtrapolated = false;
     bool landingExtrapolated = false;
+    /// @brief The case at this temperature is outside the aircraft's reference conditions.
+    bool outsideReferenceConditions = false;
 };
 
-/// @brief Where a section's figures stop coming from the tables, found to a hundredth of a degree
+/// @brief Where a section's table readings leave the tables, found to a hundredth of a degree
 /// between two sampled temperatures; absent when the section never changes over the range.
 struct ExtrapolationEdges {
     std::optional<double> below;  ///< extrapolated under this temperature
@@ -473,8 +499,8 @@ struct ExtrapolationEdges {
 std::vector<TemperaturePoint> sweepTemperature(const Aircraft& aircraft, const PerformanceCase& inputs, double from,
                                                double to, double step);
 
-/// @brief Where take-off (landing = false) or landing figures become extrapolated over a sweep of
-/// that aircraft and case.
+/// @brief Where take-off (landing = false) or landing table readings become extrapolated over a
+/// sweep of that aircraft and case.
 ExtrapolationEdges extrapolationEdges(const Aircraft& aircraft, const PerformanceCase& inputs,
                                       const std::vector<TemperaturePoint>& points, bool landing);
 

@@ -18,7 +18,7 @@ CalculationDetail explain(const Aircraft& aircraft, PerformanceCase inputs, doub
 bool extrapolatedAt(const Aircraft& aircraft, const PerformanceCase& inputs, double temperature, bool landing)
 {
     const CalculationDetail detail = explain(aircraft, inputs, temperature);
-    return (landing ? detail.landing.status : detail.takeoff.status) == CalculationStatus::extrapolated;
+    return (landing ? detail.landing : detail.takeoff).extrapolated.tables;
 }
 
 // The temperature between a and b (statuses differ) where the status changes, to 0.01 °C.
@@ -51,8 +51,9 @@ std::vector<TemperaturePoint> sweepTemperature(const Aircraft& aircraft, const P
         point.takeoffDistanceWithMargin = detail.figures.takeoffDistanceWithMargin;
         point.landingDistance = detail.figures.landingDistance;
         point.landingDistanceWithMargin = detail.figures.landingDistanceWithMargin;
-        point.takeoffExtrapolated = detail.takeoff.status == CalculationStatus::extrapolated;
-        point.landingExtrapolated = detail.landing.status == CalculationStatus::extrapolated;
+        point.takeoffExtrapolated = detail.takeoff.extrapolated.tables;
+        point.landingExtrapolated = detail.landing.extrapolated.tables;
+        point.outsideReferenceConditions = detail.figures.outsideReferenceConditions;
         points.push_back(point);
     }
     return points;

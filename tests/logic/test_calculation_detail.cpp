@@ -342,5 +342,56 @@ INSTANTIATE_TEST_SUITE_P(
                         TableKind::takeoffGrass, TableKind::landing, false}),
     [](const testing::TestParamInfo<TableChoiceCase>& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------------------------
+// Why figures are extrapolated: the tables, the wind and the aircraft's reference conditions
+// are three reasons, kept apart.
+
+struct ReasonsCase {
+    const char* name;
+    const char* file;
+    PerformanceCase inputs;
+    ExtrapolationReasons takeoff;
+    ExtrapolationReasons landing;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReasonsCase& c) { return out << c.name; }
+
+class Reasons : public testing::TestWithParam<ReasonsCase> {};
+
+TEST_P(Reasons, nameEachCauseApart)
+{
+    const ReasonsCase& c = GetParam();
+    const auto aircraft = Aircraft::fromJson(fixtures::developmentDefinition(c.file));
+    const CalculationDetail detail = explainCorrectedPerformance(*aircraft, c.inputs);
+    EXPECT_EQ(detail.takeoff.extrapolated, c.takeoff);
+    EXPECT_EQ(detail.landing.extrapolated, c.landing);
+    // The screen's warning counts every reason; the section's status the tables and the wind.
+    const bool anyReason = c.takeoff.any() || c.landing.any();
+    EXPECT_EQ(detail.figures.status == Status::extrapolated || detail.figures.outsideReferenceConditions, anyReason);
+    EXPECT_EQ(detail.takeoff.status == Status::extrapolated, c.takeoff.tables || c.takeoff.wind);
+}
+
+constexpr ExtrapolationReasons none{};
+constexpr ExtrapolationReasons tablesOnly{true, false, false};
+constexpr ExtrapolationReasons windOnly{false, true, false};
+constexpr ExtrapolationReasons tablesAndWind{true, true, false};
+constexpr ExtrapolationReasons referenceOnly{false, false, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    DevelopmentCatalogue, Reasons,
+    testing::Values(
+        // The tailwind is outside the range its factors cover; the table is read inside its keys.
+        ReasonsCase{"tailwindInsideTheTables", "pelican_p4.json", {500, 25, 1150, -5}, windOnly, windOnly},
+        ReasonsCase{"headwindBeyondThirtyKnots", "pelican_p4.json", {500, 25, 1150, 31}, windOnly, windOnly},
+        ReasonsCase{"massBeyondTheTables", "pelican_p4.json", {500, 25, 1200, 0}, tablesOnly, tablesOnly},
+        ReasonsCase{"massAndTailwind", "pelican_p4.json", {500, 25, 1200, -5}, tablesAndWind, tablesAndWind},
+        // Its tables hold at 0 ft and 15 C only, whatever keys they hold.
+        ReasonsCase{
+            "referenceConditionsLeft", "wt9_ulm.json", {1000, 15, 472, 0, grass, wet}, referenceOnly, referenceOnly},
+        ReasonsCase{"atTheReferenceConditions", "wt9_ulm.json", {0, 15, 472, 0, grass, wet}, none, none},
+        // A tailwind up to 10 kt is inside the family's wind range.
+        ReasonsCase{"familyTailwind", "wt9_ulm.json", {0, 15, 472, -10}, none, none}),
+    [](const testing::TestParamInfo<ReasonsCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace avelko

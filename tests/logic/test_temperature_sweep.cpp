@@ -54,8 +54,8 @@ TEST(TemperatureSweep, givesTheFiguresOfTheCaseAtEachTemperature)
         EXPECT_EQ(point.takeoffDistanceWithMargin, detail.figures.takeoffDistanceWithMargin);
         EXPECT_EQ(point.landingDistance, detail.figures.landingDistance);
         EXPECT_EQ(point.landingDistanceWithMargin, detail.figures.landingDistanceWithMargin);
-        EXPECT_EQ(point.takeoffExtrapolated, detail.takeoff.status == CalculationStatus::extrapolated);
-        EXPECT_EQ(point.landingExtrapolated, detail.landing.status == CalculationStatus::extrapolated);
+        EXPECT_EQ(point.takeoffExtrapolated, detail.takeoff.extrapolated.tables);
+        EXPECT_EQ(point.landingExtrapolated, detail.landing.extrapolated.tables);
         bothStatuses |= point.takeoffExtrapolated != point.landingExtrapolated;
     }
     // Somewhere take-off and landing part, so that neither flag stands for the other.
@@ -118,6 +118,55 @@ TEST(ExtrapolationEdges, followTheTablesOfTheSection)
         EXPECT_EQ(edges.below, c.below);
         EXPECT_EQ(edges.above, c.above);
         EXPECT_EQ(edges.everywhere, c.everywhere);
+    }
+}
+
+// A tailwind or the reference conditions hold at every temperature: the points and edges say
+// where the tables end, and the reference conditions are flagged apart.
+TEST(ExtrapolationEdges, followTheTablesAloneWhateverTheWindOrTheReferenceConditions)
+{
+    struct Case {
+        const char* name;
+        Json definition;
+        PerformanceCase inputs;
+        std::optional<double> below;
+        std::optional<double> above;
+        // The temperatures inside the reference conditions, for an aircraft that has them.
+        std::optional<std::vector<double>> insideReferenceConditions;
+    };
+    Json wt9 = sweptAircraft();
+    wt9["name"] = "WT9 ULM";
+    for (const Case& c : {
+             // Tailwind beyond the range of its factors: the tables still end at ISA 0 and +10.
+             Case{"tailwind", sweptAircraft(), {0, 15, 850, -5}, 15 - halvedStep, 25 + halvedStep, std::nullopt},
+             Case{"referenceConditions",
+                  wt9,
+                  {0, 15, 850, 0},
+                  15 - halvedStep,
+                  25 + halvedStep,
+                  std::vector<double>{15}},
+             Case{"referenceConditionsLeft",
+                  wt9,
+                  {1000, 15, 850, 0},
+                  13 - halvedStep,
+                  23 + halvedStep,
+                  std::vector<double>{}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const auto aircraft = Aircraft::fromJson(c.definition);
+        const std::vector<TemperaturePoint> points = sweepTemperature(*aircraft, c.inputs, -20, 45, 0.5);
+        const ExtrapolationEdges edges = extrapolationEdges(*aircraft, c.inputs, points, false);
+        EXPECT_EQ(edges.below, c.below);
+        EXPECT_EQ(edges.above, c.above);
+        EXPECT_FALSE(edges.everywhere);
+        std::vector<double> inside;
+        for (const TemperaturePoint& point : points)
+            if (!point.outsideReferenceConditions)
+                inside.push_back(point.temperature);
+        if (c.insideReferenceConditions)
+            EXPECT_EQ(inside, *c.insideReferenceConditions);
+        else
+            EXPECT_EQ(inside.size(), points.size());
     }
 }
 

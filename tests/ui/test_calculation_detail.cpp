@@ -2,9 +2,11 @@
 // showing the screen's own figures, and a chart that marks the temperature typed.
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTabBar>
 #include <QtCharts/QChartView>
@@ -17,6 +19,7 @@
 #include "screen_driver.h"
 #include "test_dialogs_fixture.h"
 #include "widgets/detail_text.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 using namespace avelko::testing;
@@ -28,6 +31,35 @@ using Page = CalculationDetailDialog::Page;
 QString boxText(const QWidget* screen, const char* name)
 {
     return screen->findChild<QWidget*>(QString::fromLatin1(name))->property("text").toString();
+}
+
+// One aircraft of the development catalogue, read as the application reads it.
+std::shared_ptr<const Aircraft> catalogueAircraft(const QString& file)
+{
+    QFile in(QStringLiteral(AVELKO_CATALOGUE_FOLDER "/") + file);
+    if (!in.open(QIODevice::ReadOnly))
+        return nullptr;
+    return Aircraft::fromJson(parseJsonDocument(in.readAll().toStdString()));
+}
+
+// A case as the pilot enters it: altitude, temperature, mass and wind, as typed.
+struct TypedCase {
+    QString file;
+    QStringList fields;
+    RunwaySurface surface = RunwaySurface::hard;
+    RunwayCondition condition = RunwayCondition::dry;
+    PilotLevel level = PilotLevel::experienced;
+};
+
+// "r / d m" at the end of a line: the figures a step gives.
+const QRegularExpression figuresAtEnd(QStringLiteral("(-?[0-9.]+) / (-?[0-9.]+) m$"));
+const QRegularExpression distanceAtEnd(QStringLiteral("→ (-?[0-9.]+) m$"));
+const QRegularExpression factorIn(QStringLiteral("×([0-9.]+)"));
+
+QString typedCaseName(const TypedCase& c)
+{
+    return c.file + u' ' + c.fields.join(u'/') + u' ' + choiceText(c.surface) + u' ' + choiceText(c.condition) + u' '
+           + choiceText(c.level);
 }
 
 }  // namespace
@@ -250,13 +282,240 @@ private slots:
         QVERIFY(window.shownDialog(QStringLiteral("calculationDetailDialog")));
     }
 
+    // A pilot multiplies the figures written before a step by its factor and finds the figures
+    // written after it; a factor is otherwise written in full.
+    void everyFactorChecksByHand_data()
+    {
+        QTest::addColumn<TypedCase>("typed");
+        for (const QString& file :
+             {QStringLiteral("pelican_p4.json"), QStringLiteral("colibri_c150.json"),
+              QStringLiteral("alcyon_al120.json"), QStringLiteral("wt9_ulm.json"), QStringLiteral("wt9_lsa.json")})
+            for (const QStringList& fields :
+                 {QStringList{"1500", "20", "1000", "5"}, QStringList{"0", "15", "1050", "15"},
+                  QStringList{"3300", "-7", "640", "-3"}, QStringList{"800", "31", "900", "23"}})
+                for (const auto surface : {RunwaySurface::hard, RunwaySurface::grass}) {
+                    const TypedCase typed{file, fields, surface,
+                                          surface == RunwaySurface::grass ? RunwayCondition::wet : RunwayCondition::dry,
+                                          fields[3] == QLatin1String("15") ? PilotLevel::beginner
+                                                                           : PilotLevel::experienced};
+                    QTest::newRow(qPrintable(typedCaseName(typed))) << typed;
+                }
+    }
+
+    void everyFactorChecksByHand()
+    {
+        QFETCH(TypedCase, typed);
+        CalculationDetailDialog* dialog = openDetail(typed);
+        QVERIFY(dialog);
+        for (const Page page : {Page::takeoff, Page::landing}) {
+            dialog->showPage(page);
+            const auto* text = dialog->findChild<DetailText*>(page == Page::landing ? QStringLiteral("landingDetail")
+                                                                                    : QStringLiteral("takeoffDetail"));
+            QVERIFY(text);
+            const SectionDetail& section =
+                page == Page::landing ? state->result().detail.landing : state->result().detail.takeoff;
+            QStringList chain = text->texts(QStringLiteral("detailStart"));
+            chain += text->texts(QStringLiteral("detailCorrection"));
+            // The grass coefficient, when there is one, then each correction.
+            std::vector<double> factors;
+            if (section.lookup.grassFactor)
+                factors.push_back(*section.lookup.grassFactor);
+            for (const CorrectionStep& step : section.corrections)
+                factors.push_back(step.factor);
+            QCOMPARE(chain.size(), qsizetype(factors.size()) + 1);
+            for (qsizetype i = 1; i < chain.size(); ++i) {
+                const QRegularExpressionMatch before = figuresAtEnd.match(chain[i - 1]);
+                QVERIFY2(before.hasMatch(), qPrintable(chain[i - 1]));
+                const QRegularExpressionMatch written = factorIn.match(chain[i]);
+                QVERIFY2(written.hasMatch(), qPrintable(chain[i]));
+                const double factor = written.captured(1).toDouble();
+                const bool margin = i == chain.size() - 1;
+                std::vector<std::pair<QString, QString>> products;
+                if (margin) {
+                    products.push_back({before.captured(2), distanceAtEnd.match(chain[i]).captured(1)});
+                } else {
+                    const QRegularExpressionMatch after = figuresAtEnd.match(chain[i]);
+                    products.push_back({before.captured(1), after.captured(1)});
+                    products.push_back({before.captured(2), after.captured(2)});
+                }
+                bool checks = true;
+                for (const auto& [in, out] : products) {
+                    const qsizetype point = out.indexOf(u'.');
+                    const int decimals = point < 0 ? 0 : int(out.size() - point - 1);
+                    checks = checks
+                             && std::fabs(in.toDouble() * factor - out.toDouble())
+                                    <= 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9);
+                }
+                const bool writtenInFull = std::fabs(factor - factors[std::size_t(i - 1)]) <= 1e-12;
+                QVERIFY2(checks || writtenInFull, qPrintable(chain[i - 1] + QStringLiteral(" | ") + chain[i]));
+                // Two decimals at least, as before.
+                QVERIFY2(written.captured(1).contains(QRegularExpression(QStringLiteral("\\.[0-9]{2,}$"))),
+                         qPrintable(chain[i]));
+            }
+        }
+        dialog->close();
+    }
+
+    // The cases a pilot found: a factor written with two decimals did not give the figures after it.
+    void theFactorsOfTheWindAreWrittenInFull_data()
+    {
+        QTest::addColumn<TypedCase>("typed");
+        QTest::addColumn<Page>("page");
+        QTest::addColumn<QString>("wind");
+        QTest::newRow("0.925") << TypedCase{"pelican_p4.json", {"1500", "20", "1000", "5"}} << Page::takeoff
+                               << "Vent de face 5 kt ×0.925 → 305.02 / 589.38 m";
+        QTest::newRow("0.705") << TypedCase{"pelican_p4.json",
+                                            {"0", "15", "1050", "15"},
+                                            RunwaySurface::grass,
+                                            RunwayCondition::dry,
+                                            PilotLevel::beginner}
+                               << Page::landing << "Vent de face 15 kt ×0.705 → 172.73 / 373.65 m";
+    }
+
+    void theFactorsOfTheWindAreWrittenInFull()
+    {
+        QFETCH(TypedCase, typed);
+        QFETCH(Page, page);
+        QFETCH(QString, wind);
+        CalculationDetailDialog* dialog = openDetail(typed);
+        QVERIFY(dialog);
+        dialog->showPage(page);
+        const auto* text = dialog->findChild<DetailText*>(page == Page::landing ? QStringLiteral("landingDetail")
+                                                                                : QStringLiteral("takeoffDetail"));
+        const QStringList corrections = text->texts(QStringLiteral("detailCorrection"));
+        QVERIFY2(corrections.contains(wind), qPrintable(corrections.join(u'|')));
+        dialog->close();
+    }
+
+    // The tables, the wind and the aircraft's reference conditions are told apart, in the detail
+    // and under its chart, and the chart dots only what the tables do not hold.
+    void eachReasonIsSaidApart_data()
+    {
+        QTest::addColumn<TypedCase>("typed");
+        QTest::addColumn<QStringList>("notes");  // the take-off page's notes, in order
+        QTest::addColumn<QStringList>("chartReasons");
+        QTest::addColumn<bool>("plainCurves");
+        const QString wind = QStringLiteral("Vent arrière hors du domaine couvert (de 0 à 30\u00a0kt de face)");
+        const QString rule = QStringLiteral("les tables du WT9 ULM ne valent qu'à 0\u00a0ft et 15\u00a0°C");
+        QTest::newRow("tailwind inside the tables")
+            << TypedCase{"pelican_p4.json", {"500", "25", "1150", "-5"}}
+            << QStringList{wind
+                           + QStringLiteral(
+                               "\u202f: correction de vent extrapolée, la table est lue dans ses limites.")}
+            << QStringList{wind + QStringLiteral("\u202f: correction de vent extrapolée sur toute la plage.")} << true;
+        QTest::newRow("tailwind beyond the tables")
+            << TypedCase{"pelican_p4.json", {"500", "25", "1200", "-5"}}
+            << QStringList{QStringLiteral("Les lignes en rouge sont extrapolées : hors des tables du constructeur."),
+                           wind + QStringLiteral("\u202f: correction de vent extrapolée.")}
+            << QStringList{wind + QStringLiteral("\u202f: correction de vent extrapolée sur toute la plage.")} << false;
+        QTest::newRow("reference conditions left")
+            << TypedCase{"wt9_ulm.json", {"1000", "15", "472", "0"}, RunwaySurface::grass, RunwayCondition::wet}
+            << QStringList{QStringLiteral("Valeurs extrapolées\u202f: ") + rule + QStringLiteral(".")}
+            << QStringList{QStringLiteral("L") + rule.mid(1)
+                           + QStringLiteral("\u202f: ailleurs, valeurs extrapolées (pointillés).")}
+            << false;
+        QTest::newRow("at the reference conditions")
+            << TypedCase{"wt9_ulm.json", {"0", "15", "472", "0"}, RunwaySurface::grass, RunwayCondition::wet}
+            << QStringList{QStringLiteral("L") + rule.mid(1) + QStringLiteral("\u202f: le cas y est.")}
+            << QStringList{QStringLiteral("L") + rule.mid(1)
+                           + QStringLiteral("\u202f: ailleurs, valeurs extrapolées (pointillés).")}
+            << false;
+    }
+
+    void eachReasonIsSaidApart()
+    {
+        QFETCH(TypedCase, typed);
+        QFETCH(QStringList, notes);
+        QFETCH(QStringList, chartReasons);
+        QFETCH(bool, plainCurves);
+        CalculationDetailDialog* dialog = openDetail(typed);
+        QVERIFY(dialog);
+        const auto* text = dialog->findChild<DetailText*>(QStringLiteral("takeoffDetail"));
+        QStringList shown;
+        for (const DetailText::Line& line : text->lines())
+            if (line.role == QLatin1String("detailExtrapolationNote") || line.role == QLatin1String("detailWindNote")
+                || line.role == QLatin1String("detailReferenceNote"))
+                shown << line.text;
+        QCOMPARE(shown, notes);
+        dialog->showPage(Page::chart);
+        QTRY_VERIFY(dialog->chartView() && dialog->chartView()->isVisible());
+        const auto* chartNote = dialog->findChild<DetailText*>(QStringLiteral("chartNote"));
+        QCOMPARE(chartNote->texts(QStringLiteral("chartReason")), chartReasons);
+        // The chart is dotted where the tables end (or hold nowhere): the range is never all one.
+        bool plain = false;
+        bool dotted = false;
+        for (QAbstractSeries* series : dialog->chartView()->chart()->series()) {
+            const QVariant extrapolated = series->property("curveExtrapolated");
+            if (extrapolated.isValid())
+                (extrapolated.toBool() ? dotted : plain) = true;
+        }
+        QCOMPARE(plain, plainCurves);
+        QVERIFY(dotted);
+        for (const QString& note : chartNote->texts(QString()))
+            QVERIFY2(!plainCurves || !note.contains(QStringLiteral("sur toute la plage")), qPrintable(note));
+        dialog->close();
+    }
+
+    // The result lines are not drawn in a red that the note about red lines could be read for.
+    void theResultsAreNotInTheRedOfTheExtrapolation()
+    {
+        CalculationDetailDialog* dialog = openDetail({"pelican_p4.json", {"500", "25", "1200", "0"}});
+        QVERIFY(dialog);
+        for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+            applyTheme(mode);
+            for (const Page page : {Page::takeoff, Page::landing}) {
+                dialog->showPage(page);
+                const auto* text = dialog->findChild<DetailText*>(
+                    page == Page::landing ? QStringLiteral("landingDetail") : QStringLiteral("takeoffDetail"));
+                const QColor result = text->colorOf(DetailText::Tone::result);
+                const QColor red = text->colorOf(DetailText::Tone::warning);
+                // Hues apart by more than a quarter turn, and readable on the dialog.
+                const int hues = std::abs(result.hslHue() - red.hslHue());
+                QVERIFY2(std::min(hues, 360 - hues) > 90, qPrintable(result.name() + u' ' + red.name()));
+                QVERIFY2(contrast(result, themeColors(mode).surface) >= 4.5, qPrintable(result.name()));
+            }
+        }
+        applyTheme(ThemeMode::light);
+        dialog->close();
+    }
+
 private:
+    // WCAG contrast ratio.
+    static double contrast(const QColor& a, const QColor& b)
+    {
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+
+    CalculationDetailDialog* openDetail(const TypedCase& typed)
+    {
+        state = std::make_unique<PerformanceCalculatorState>();
+        state->setSelectedAircraft(catalogueAircraft(typed.file));
+        const InputField fields[] = {InputField::altitude, InputField::temperature, InputField::mass, InputField::wind};
+        for (int i = 0; i < 4; ++i)
+            state->setText(fields[i], typed.fields.value(i));
+        state->setRunwaySurface(typed.surface);
+        state->setRunwayCondition(typed.condition);
+        state->setPilotLevel(typed.level);
+        if (state->result().outcome != CalculationResult::Outcome::figures)
+            return nullptr;
+        auto* dialog = new CalculationDetailDialog(window.screen, state->result(), ResultSection::takeoff, 1.0);
+        dialog->show();
+        return dialog;
+    }
+
     void type(const char* field, const QString& text)
     {
         typeInto(window.screen->findChild<QLineEdit*>(QString::fromLatin1(field)), text);
     }
 
     WindowFixture window;
+    std::unique_ptr<PerformanceCalculatorState> state;
 };
 
 QTEST_MAIN(CalculationDetailTest)

@@ -138,6 +138,8 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
 
     auto* page = new DetailText(scale);
     page->setObjectName(landing ? QStringLiteral("landingDetail") : QStringLiteral("takeoffDetail"));
+    // The section's colour, as on the screen's boxes: red stays for what is extrapolated.
+    page->setResultColor(landing ? &ThemeColors::landingText : &ThemeColors::takeoffText);
 
     // The case and the table that answers it.
     QString table = tableName(s.lookup.table);
@@ -196,28 +198,33 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
     // The factors, in the order applied.
     page->heading(QStringLiteral("Corrections"));
     const QString start = s.lookup.grassFactor ? QStringLiteral("Lu dans la table : ") : QStringLiteral("Départ : ");
-    page->add(start + pair(s.lookup.tableResult.entry), Tone::body);
+    page->add(start + pair(s.lookup.tableResult.entry), Tone::body, QStringLiteral("detailStart"));
     if (s.lookup.grassFactor)
-        page->add(QStringLiteral("Herbe (coefficient de l'avion) ") + factorText(*s.lookup.grassFactor)
+        page->add(QStringLiteral("Herbe (coefficient de l'avion) ")
+                      + factorText(*s.lookup.grassFactor, {{s.lookup.tableResult.entry.roll, s.raw.entry.roll},
+                                                           {s.lookup.tableResult.entry.distance, s.raw.entry.distance}})
                       + QStringLiteral(" → ") + pair(s.raw.entry),
                   Tone::body, QStringLiteral("detailCorrection"));
     for (const CorrectionStep& step : s.corrections) {
+        const QString factor = step.kind == CorrectionKind::margin
+                                   ? factorText(step.factor, {{step.before.distance, step.after.distance}})
+                                   : factorText(step.factor, {{step.before.roll, step.after.roll},
+                                                              {step.before.distance, step.after.distance}});
         switch (step.kind) {
         case CorrectionKind::wind:
-            page->add(windText(inputs.wind) + QStringLiteral(" ") + factorText(step.factor) + QStringLiteral(" → ")
-                          + pair(step.after),
+            page->add(windText(inputs.wind) + QStringLiteral(" ") + factor + QStringLiteral(" → ") + pair(step.after),
                       toneOf(detail.windStatus), QStringLiteral("detailCorrection"));
             break;
         case CorrectionKind::wetRunway:
             page->add(QStringLiteral("Piste ") + choiceText(RunwayCondition::wet) + QStringLiteral(" (")
-                          + choiceText(inputs.surface) + QStringLiteral(") ") + factorText(step.factor)
-                          + QStringLiteral(" → ") + pair(step.after),
+                          + choiceText(inputs.surface) + QStringLiteral(") ") + factor + QStringLiteral(" → ")
+                          + pair(step.after),
                       Tone::body, QStringLiteral("detailCorrection"));
             break;
         case CorrectionKind::margin:
-            page->add(QStringLiteral("Marge pilote (") + choiceText(inputs.pilotLevel) + QStringLiteral(") ")
-                          + factorText(step.factor) + QStringLiteral(" sur le passage 15 m → ")
-                          + precise(step.after.distance) + QStringLiteral(" m"),
+            page->add(QStringLiteral("Marge pilote (") + choiceText(inputs.pilotLevel) + QStringLiteral(") ") + factor
+                          + QStringLiteral(" sur le passage 15 m → ") + precise(step.after.distance)
+                          + QStringLiteral(" m"),
                       Tone::body, QStringLiteral("detailCorrection"));
             break;
         }
@@ -232,9 +239,27 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
     page->add(QStringLiteral("Avec marge : ") + precise(s.distanceWithMargin) + QStringLiteral(" m → ")
                   + metres(s.distanceWithMargin) + QStringLiteral("*"),
               Tone::result, QStringLiteral("detailResult"));
-    if (s.status == CalculationStatus::extrapolated)
+    // Each reason for extrapolated figures on its own line: the screen's warning counts them all.
+    if (s.extrapolated.tables)
         page->add(QStringLiteral("Les lignes en rouge sont extrapolées : hors des tables du constructeur."),
                   Tone::warning, QStringLiteral("detailExtrapolationNote"));
+    if (s.extrapolated.wind)
+        page->add(windOutsideText(*result.aircraft, inputs.wind)
+                      + QStringLiteral("\u202f: correction de vent extrapolée")
+                      + (s.extrapolated.tables ? QStringLiteral(".")
+                                               : QStringLiteral(", la table est lue dans ses limites.")),
+                  Tone::warning, QStringLiteral("detailWindNote"));
+    if (result.aircraft->kind().referenceConditionsOnly) {
+        QString rule = referenceRuleText(*result.aircraft);
+        if (s.extrapolated.referenceConditions)
+            page->add(QStringLiteral("Valeurs extrapolées\u202f: ") + rule + QStringLiteral("."), Tone::warning,
+                      QStringLiteral("detailReferenceNote"));
+        else {
+            rule[0] = rule[0].toUpper();
+            page->add(rule + QStringLiteral("\u202f: le cas y est."), Tone::muted,
+                      QStringLiteral("detailReferenceNote"));
+        }
+    }
 
     // In a box of its own, whose layout gives the scroll area the page's height for its width.
     auto* box = new QWidget;

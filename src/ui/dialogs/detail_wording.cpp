@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <QRegularExpression>
 
@@ -40,7 +41,20 @@ QString precise(double value)
 
 // The final figures, written as the result view writes them.
 QString metres(double value) { return QString::fromStdString(formatWholeMetres(value)) + QStringLiteral(" m"); }
-QString factorText(double value) { return QStringLiteral("×") + QString::fromStdString(formatFixed(value, 2)); }
+QString factorText(double value, std::initializer_list<std::pair<double, double>> products)
+{
+    // The texts the pilot reads before and after the step, so that their product checks by hand.
+    std::vector<std::string> written;
+    written.reserve(products.size() * 2);
+    for (const auto& [before, after] : products) {
+        written.push_back(precise(before).toStdString());
+        written.push_back(precise(after).toStdString());
+    }
+    std::vector<WrittenProduct> checks;
+    for (std::size_t i = 0; i + 1 < written.size(); i += 2)
+        checks.push_back({written[i], written[i + 1]});
+    return QStringLiteral("×") + QString::fromStdString(formatFactor(value, checks));
+}
 
 QString unitOf(TableAxis axis)
 {
@@ -167,6 +181,24 @@ QString findingLine(const DefinitionFinding& finding)
 QString findingQuote(const DefinitionFinding& finding)
 {
     return QStringLiteral("⚠\u00A0Anomalie\u202F: ") + frenchSpacing(QString::fromStdString(finding.description));
+QString windOutsideText(const Aircraft& aircraft, double wind)
+{
+    const Aircraft::WindRange range = aircraft.windRange();
+    const QString kt = QStringLiteral("\u00a0kt");
+    const QString covered = range.lowest < 0
+                                ? QStringLiteral("de ") + plain(-range.lowest) + kt + QStringLiteral(" arrière à ")
+                                      + plain(range.highest) + kt + QStringLiteral(" de face")
+                                : QStringLiteral("de ") + plain(range.lowest) + QStringLiteral(" à ")
+                                      + plain(range.highest) + kt + QStringLiteral(" de face");
+    return (wind < 0 ? QStringLiteral("Vent arrière") : QStringLiteral("Vent de face"))
+           + QStringLiteral(" hors du domaine couvert (") + covered + QStringLiteral(")");
+}
+
+QString referenceRuleText(const Aircraft& aircraft)
+{
+    return QStringLiteral("les tables du ") + QString::fromStdString(aircraft.name) + QStringLiteral(" ne valent qu'à ")
+           + plain(referenceAltitude) + QStringLiteral("\u00a0ft et ") + plain(referenceTemperature)
+           + QStringLiteral("\u00a0°C");
 }
 
 }  // namespace avelko::wording

@@ -1,6 +1,9 @@
 #pragma once
 /// @file How "Détail du calcul" words keys, figures, factors and the wind.
 
+#include <initializer_list>
+#include <utility>
+
 #include <QString>
 
 #include "performance_logic.h"
@@ -15,7 +18,9 @@ QString signedPlain(double value);
 QString precise(double value);
 /// @brief A final figure, written as the result view writes it.
 QString metres(double value);
-QString factorText(double value);
+/// @brief "×0.925": with the digits that let the pilot check each step by hand, the figures
+/// before and after it (as precise() writes them) given as pairs.
+QString factorText(double value, std::initializer_list<std::pair<double, double>> products = {});
 QString unitOf(TableAxis axis);
 QString axisName(TableAxis axis);
 QString keyText(TableAxis axis, double key);
@@ -28,6 +33,12 @@ QString placeOf(const InterpolationStep& step);
 QString pair(const PerformanceEntry& entry);
 /// @brief "Vent de face 10 kt", "Vent arrière 5 kt", "Vent nul".
 QString windText(double wind);
+/// @brief Why the wind makes the figures extrapolated, the range covered named:
+/// "Vent arrière hors du domaine couvert (de 0 à 30 kt de face)".
+QString windOutsideText(const Aircraft& aircraft, double wind);
+/// @brief The rule of an aircraft whose tables hold at one point only: "les tables du WT9 ULM ne
+/// valent qu'à 0 ft et 15 °C".
+QString referenceRuleText(const Aircraft& aircraft);
 
 /// @brief French spacing: a non-breaking space between a value and its unit and a narrow one before
 /// ":" ";" "!" "?", so that no line breaks between them.

@@ -94,22 +94,28 @@ TemperatureChartPage::TemperatureChartPage(const CalculationResult& result, doub
     for (std::size_t c = 0; c < std::size(curves); ++c) {
         const Curve& curve = curves[c];
         const auto distanceAt = [&](std::size_t i) { return isDistance(points[i].*(curve.value)); };
-        // One series per stretch: a stretch from the tables is drawn plain, an extrapolated one dotted.
-        // Neighbouring stretches share their boundary point so the curve stays whole.
+        // Dotted where the tables end, or where the aircraft's tables do not hold at all.
+        const auto dottedAt = [&](std::size_t i) {
+            return points[i].*(curve.extrapolated) || points[i].outsideReferenceConditions;
+        };
+        for (std::size_t i = 0; i < points.size(); ++i)
+            noDistanceAt[curve.landing][i] = noDistanceAt[curve.landing][i] || !distanceAt(i);
+        // One series per stretch of segments alike: plain between two points from the tables, dotted
+        // when either end is extrapolated. Neighbouring stretches share their boundary point.
         std::size_t first = 0;
-        while (first < points.size()) {
-            if (!distanceAt(first)) {
-                noDistanceAt[curve.landing][first] = true;
+        while (first + 1 < points.size()) {
+            if (!distanceAt(first) || !distanceAt(first + 1)) {
                 ++first;
                 continue;
             }
-            const bool extrapolated = points[first].*(curve.extrapolated);
-            std::size_t end = first;
-            while (end < points.size() && distanceAt(end) && points[end].*(curve.extrapolated) == extrapolated)
+            const bool extrapolated = dottedAt(first) || dottedAt(first + 1);
+            std::size_t end = first + 1;
+            while (end + 1 < points.size() && distanceAt(end + 1)
+                   && (dottedAt(end) || dottedAt(end + 1)) == extrapolated)
                 ++end;
             QList<QPointF> stretch;
             stretch.reserve(static_cast<qsizetype>(end - first) + 1);
-            for (std::size_t i = first > 0 && distanceAt(first - 1) ? first - 1 : first; i < end; ++i) {
+            for (std::size_t i = first; i <= end; ++i) {
                 stretch.append(QPointF(points[i].temperature, points[i].*(curve.value)));
                 highest = std::max(highest, points[i].*(curve.value));
             }
@@ -257,10 +263,23 @@ TemperatureChartPage::TemperatureChartPage(const CalculationResult& result, doub
     noteText->setObjectName(QStringLiteral("chartNote"));
     if (!noDistance.isEmpty())
         noteText->add(noDistance.trimmed(), Tone::warning);
-    if (note.isEmpty() && noDistance.isEmpty())
+    // The reasons other than the tables hold over the whole range: said apart, not dotted for the wind.
+    QStringList beyondTables;
+    if (result.detail.windStatus == CalculationStatus::extrapolated)
+        beyondTables << windOutsideText(*result.aircraft, inputs.wind)
+                            + QStringLiteral("\u202f: correction de vent extrapolée sur toute la plage.");
+    if (std::any_of(points.begin(), points.end(),
+                    [](const TemperaturePoint& p) { return p.outsideReferenceConditions; })) {
+        QString rule = referenceRuleText(*result.aircraft);
+        rule[0] = rule[0].toUpper();
+        beyondTables << rule + QStringLiteral("\u202f: ailleurs, valeurs extrapolées (pointillés).");
+    }
+    if (note.isEmpty() && noDistance.isEmpty() && beyondTables.isEmpty())
         noteText->add(QStringLiteral("Toute la plage vient des tables."), Tone::muted);
     else if (!note.isEmpty())
         noteText->add(note.trimmed(), Tone::warning);
+    for (const QString& reason : beyondTables)
+        noteText->add(reason, Tone::warning, QStringLiteral("chartReason"));
     pageLayout->addWidget(noteText);
     applyColors();
 }

@@ -33,6 +33,12 @@ void DetailText::heading(const QString& text)
     all.back().gapBefore = true;
 }
 
+void DetailText::setResultColor(QColor ThemeColors::*role)
+{
+    resultColor = role;
+    update();
+}
+
 QStringList DetailText::texts(const QString& role) const
 {
     QStringList found;
@@ -93,32 +99,32 @@ QSize DetailText::sizeHint() const
 
 QSize DetailText::minimumSizeHint() const { return {100, 0}; }
 
+QColor DetailText::colorOf(Tone tone) const
+{
+    const ThemeColors& c = currentColors();
+    switch (tone) {
+    case Tone::body:
+        return c.onSurface;
+    case Tone::muted:
+        return c.mutedText;
+    case Tone::heading:
+        return c.figureText;
+    case Tone::warning:
+        return c.warningRed;
+    case Tone::result:
+        return resultColor ? c.*resultColor : c.marginText;
+    case Tone::anomaly:
+        return c.noteOrange;
+    }
+    return c.onSurface;
+}
+
 void DetailText::paintEvent(QPaintEvent*)
 {
     layOut(width());
-    const ThemeColors& c = currentColors();
     QPainter painter(this);
     for (std::size_t i = 0; i < all.size(); ++i) {
-        switch (all[i].tone) {
-        case Tone::anomaly:
-            painter.setPen(c.noteOrange);
-            break;
-        case Tone::body:
-            painter.setPen(c.onSurface);
-            break;
-        case Tone::muted:
-            painter.setPen(c.mutedText);
-            break;
-        case Tone::heading:
-            painter.setPen(c.figureText);
-            break;
-        case Tone::warning:
-            painter.setPen(c.warningRed);
-            break;
-        case Tone::result:
-            painter.setPen(c.marginText);
-            break;
-        }
+        painter.setPen(colorOf(all[i].tone));
         layouts[i]->draw(&painter, QPointF(0, 0));
     }
 }

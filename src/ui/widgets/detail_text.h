@@ -4,12 +4,15 @@
 #include <memory>
 #include <vector>
 
+#include <QColor>
 #include <QFont>
 #include <QStringList>
 #include <QTextLayout>
 #include <QWidget>
 
 namespace avelko {
+
+struct ThemeColors;
 
 /// @brief Lines of text in tones, wrapped to the width given and painted in the theme's colours;
 /// one widget for a whole page, laid out once per width. Each line may carry a role, by which
@@ -31,8 +34,12 @@ public:
     void add(const QString& text, Tone tone, const QString& role = QString());
     /// @brief A heading after a gap.
     void heading(const QString& text);
+    /// @brief The theme colour of the result lines (deep orange unless given).
+    void setResultColor(QColor ThemeColors::*role);
 
     const std::vector<Line>& lines() const { return all; }
+    /// @brief The colour a tone is painted in, in the theme shown now.
+    QColor colorOf(Tone tone) const;
     /// @brief The texts of the lines of a role, in order.
     QStringList texts(const QString& role) const;
 
@@ -50,6 +57,7 @@ private:
 
     std::vector<Line> all;
     QFont body, bold, caption;
+    QColor ThemeColors::*resultColor = nullptr;
     mutable std::vector<std::unique_ptr<QTextLayout>> layouts;
     mutable int laidWidth = -1;
     mutable int laidHeight = 0;

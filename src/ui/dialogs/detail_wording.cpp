@@ -181,6 +181,8 @@ QString findingLine(const DefinitionFinding& finding)
 QString findingQuote(const DefinitionFinding& finding)
 {
     return QStringLiteral("⚠\u00A0Anomalie\u202F: ") + frenchSpacing(QString::fromStdString(finding.description));
+}
+
 QString windOutsideText(const Aircraft& aircraft, double wind)
 {
     const Aircraft::WindRange range = aircraft.windRange();

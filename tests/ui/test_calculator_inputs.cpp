@@ -105,7 +105,7 @@ private slots:
         QTest::newRow("minus after digits dropped") << "altitudeField" << "12-" << "12" << "12";
         QTest::newRow("second minus dropped") << "windField" << "--5" << "-5" << "-5";
         QTest::newRow("letter cuts") << "temperatureField" << "1x" << "1" << "1";
-        QTest::newRow("decimal point and decimals dropped") << "altitudeField" << "12.5" << "12" << "12";
+        QTest::newRow("decimal point, decimals round the altitude up") << "altitudeField" << "12.5" << "13" << "13";
         QTest::newRow("leading zeros stay") << "altitudeField" << "007" << "007" << "007";
         QTest::newRow("minus zero stays") << "windField" << "-0" << "-0" << "-0";
         QTest::newRow("empty stays empty") << "altitudeField" << "" << "" << "";
@@ -249,12 +249,15 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("afterCorrection");  // after one Backspace, then "7" typed
 
+        // Decimals move the number up where more of it means a longer distance, down elsewhere.
         for (const char* field : {"altitudeField", "temperatureField", "massField", "windField", "runwayField"}) {
             const QString name = QString::fromLatin1(field);
-            QTest::addRow("%s: 2,5", field) << name << "2,5" << "2" << "7";
-            QTest::addRow("%s: 2.5", field) << name << "2.5" << "2" << "7";
-            QTest::addRow("%s: 12,5", field) << name << "12,5" << "12" << "17";
-            QTest::addRow("%s: a second separator", field) << name << "1,2.3" << "1" << "7";
+            const bool up = name != QStringLiteral("windField") && name != QStringLiteral("runwayField");
+            QTest::addRow("%s: 2,5", field) << name << "2,5" << (up ? "3" : "2") << "7";
+            QTest::addRow("%s: 2.5", field) << name << "2.5" << (up ? "3" : "2") << "7";
+            QTest::addRow("%s: 12,5", field) << name << "12,5" << (up ? "13" : "12") << "17";
+            QTest::addRow("%s: a second separator", field) << name << "1,2.3" << (up ? "2" : "1") << "7";
+            QTest::addRow("%s: zero decimals", field) << name << "12,00" << "12" << "17";
         }
     }
 
@@ -294,18 +297,75 @@ private slots:
         QCOMPARE(frame->hint(), QStringLiteral("nombre entier"));
         leave(*screen, wind);
         QTRY_VERIFY(!wind->hasFocus());
-        QCOMPARE(frame->hint(), QString());
+        // Left, the field still says that its entry was cut, until the pilot edits it again.
+        QCOMPARE(frame->hint(), QStringLiteral("nombre entier"));
         QCOMPARE(wind->text(), QStringLiteral("2"));
+        wind->setFocus(Qt::TabFocusReason);
+        QCOMPARE(frame->hint(), QStringLiteral("nombre entier"));
         typeInto(wind, QStringLiteral("5"));
         QCOMPARE(wind->text(), QStringLiteral("5"));
+        QCOMPARE(frame->hint(), QString());
 
-        // A pasted decimal keeps its whole part only, in the digits-only mass field too.
-        for (QLineEdit* edit : {field(*screen, InputField::mass), field(*screen, InputField::altitude)}) {
-            edit->setFocus();
-            edit->selectAll();
-            QApplication::clipboard()->setText(QStringLiteral("72,5"));
-            QTest::keySequence(edit, QKeySequence::Paste);
-            QCOMPARE(edit->text(), QStringLiteral("72"));
+        // A text the program writes is not the pilot's entry: the hint goes with it.
+        typeInto(wind, QStringLiteral("2,5"));
+        wind->setText(QStringLiteral("3"));
+        QCOMPARE(frame->hint(), QString());
+    }
+
+    // A decimal typed or pasted takes the number to the side where the distance is longer, and
+    // the figures use that number.
+    void decimalsGoToTheSafeSide_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("temperature up") << "temperatureField" << "12,5" << "13";
+        QTest::newRow("temperature below zero up") << "temperatureField" << "-12,5" << "-12";
+        QTest::newRow("temperature just below zero up") << "temperatureField" << "-0,5" << "-0";
+        QTest::newRow("temperature, the first decimal that is not zero") << "temperatureField" << "12,05" << "13";
+        QTest::newRow("temperature rounded once") << "temperatureField" << "12,99" << "13";
+        QTest::newRow("temperature from nothing") << "temperatureField" << ",5" << "1";
+        QTest::newRow("altitude up") << "altitudeField" << "1500,2" << "1501";
+        QTest::newRow("altitude to its maximum") << "altitudeField" << "9999,9" << "10000";
+        QTest::newRow("mass up") << "massField" << "752.5" << "753";
+        QTest::newRow("mass up past its digits") << "massField" << "9999,5" << "10000";
+        QTest::newRow("headwind down") << "windField" << "5,5" << "5";
+        QTest::newRow("tailwind up") << "windField" << "-5,5" << "-6";
+        QTest::newRow("tailwind from zero") << "windField" << "-0,5" << "-1";
+        QTest::newRow("runway down") << "runwayField" << "671,5" << "671";
+    }
+
+    void decimalsGoToTheSafeSide()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, entered);
+        QFETCH(QString, expected);
+        TemporaryWorkingDirectory dir;
+        storeAircraft(aircraftJson({}));
+        auto screen = startScreen(ScreenWindow::active);
+        auto* edit = screen->findChild<NumberField*>(field);
+        auto* frame = screen->findChild<OutlinedField*>(field + QStringLiteral("Frame"));
+
+        for (const bool pasted : {false, true}) {
+            if (pasted) {
+                edit->setText(QStringLiteral("7"));
+                edit->setFocus();
+                edit->selectAll();
+                QApplication::clipboard()->setText(entered);
+                QTest::keySequence(edit, QKeySequence::Paste);
+            } else {
+                typeInto(edit, entered);
+            }
+            const char* how = pasted ? "pasted" : "typed";
+            QVERIFY2(edit->text() == expected, qPrintable(QStringLiteral("%1: %2").arg(how, edit->text())));
+            QCOMPARE(numberUsed(*screen, field), std::optional<double>(expected.toDouble()));
+            QCOMPARE(frame->hint(), QStringLiteral("nombre entier"));
+
+            leave(*screen, edit);
+            QTRY_VERIFY(!edit->hasFocus());
+            QCOMPARE(edit->text(), expected);
+            QCOMPARE(frame->hint(), QStringLiteral("nombre entier"));
         }
     }
 

@@ -68,6 +68,15 @@ QString atmosphereText(std::optional<double> isaDeviation)
            + fixedText(deviation, 1) + QStringLiteral("°C");
 }
 
+/// A refused decimal takes the number to the side where the distances are longer: higher, warmer,
+/// heavier; less headwind or more tailwind; less runway.
+NumberField::DecimalRounding safeRounding(InputField id)
+{
+    const bool longerWhenGreater =
+        id == InputField::altitude || id == InputField::temperature || id == InputField::mass;
+    return longerWhenGreater ? NumberField::DecimalRounding::up : NumberField::DecimalRounding::down;
+}
+
 }  // namespace
 
 constexpr InputField allFields[] = {InputField::altitude, InputField::temperature, InputField::mass, InputField::wind,
@@ -158,6 +167,7 @@ void PerformanceCalculator::buildWidgets()
     auto makeField = [this](NumberField::Filter filter, int limit, const QString& name, InputField id) {
         auto* field = new NumberField(filter, limit);
         field->setObjectName(name);
+        field->setDecimalRounding(safeRounding(id));
         field->setText(calculatorState.text(id));
         return field;
     };
@@ -171,9 +181,8 @@ void PerformanceCalculator::buildWidgets()
     auto frame = [](const QString& label, NumberField* field) {
         auto* outlined = new OutlinedField(label, field);
         outlined->setObjectName(field->objectName() + QStringLiteral("Frame"));
-        connect(field, &NumberField::refusingDecimalsChanged, outlined, [outlined](bool refusing) {
-            outlined->setHint(refusing ? QStringLiteral("nombre entier") : QString());
-        });
+        connect(field, &NumberField::cutDecimalsChanged, outlined,
+                [outlined](bool cut) { outlined->setHint(cut ? QStringLiteral("nombre entier") : QString()); });
         return outlined;
     };
     auto* firstRow = new QHBoxLayout;

@@ -16,6 +16,15 @@ namespace {
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isDecimalSeparator(QChar c) { return c == u',' || c == u'.'; }
 
+QString digitsOf(const QString& text)
+{
+    QString digits;
+    for (QChar c : text)
+        if (isAsciiDigit(c))
+            digits.append(c);
+    return digits;
+}
+
 /// What an edit put in.
 struct Insertion {
     qsizetype start = 0;
@@ -56,36 +65,72 @@ public:
     {
         if (field->userEventDepth == 0 || input == field->textBefore)
             return Acceptable;
+        // The line edit checks once more the text it was handed back for this edit.
+        if (!field->rewrittenText.isNull() && input == field->rewrittenText)
+            return Acceptable;
         QString candidate = input;
         int caret = pos;
         const Insertion inserted = insertionOf(field->textBefore, input, field->editStartBefore, field->replacedBefore);
+        const qsizetype insertedEnd = inserted.start + inserted.length;
+        if (field->refusingDecimals && inserted.length > 0 && !field->selectionBefore) {
+            // The decimals that follow a refused separator, a second separator among them: the
+            // first digit that is not zero moves the number to its safe side, once.
+            const QStringView typed = QStringView(input).mid(inserted.start, inserted.length);
+            const bool atTheEnd = inserted.start == field->textBefore.size() && insertedEnd == input.size();
+            if (field->decimalsMayRound && atTheEnd && std::all_of(typed.begin(), typed.end(), isAsciiDigit)
+                && std::any_of(typed.begin(), typed.end(), [](QChar c) { return c != u'0'; })) {
+                field->decimalsMayRound = false;
+                const QString rounded = roundedPastDecimals(field->textBefore, field->decimalRounding);
+                if (rounded == field->textBefore)
+                    return Invalid;
+                return rewrite(input, pos, rounded, int(rounded.size()));
+            }
+            return Invalid;
+        }
         bool separatorTyped = false;
-        for (qsizetype i = inserted.start; i < inserted.start + inserted.length; ++i) {
+        bool decimalsNotZero = false;
+        for (qsizetype i = inserted.start; i < insertedEnd; ++i) {
             if (isDecimalSeparator(input.at(i))) {
                 // The separator and the decimals after it go; what followed the edit stays.
-                candidate = input.left(i) + input.mid(inserted.start + inserted.length);
+                candidate = input.left(i) + input.mid(insertedEnd);
                 caret = int(i);
                 separatorTyped = true;
+                for (qsizetype d = i + 1; d < insertedEnd && isAsciiDigit(input.at(d)); ++d)
+                    decimalsNotZero = decimalsNotZero || input.at(d) != u'0';
+                // Decimals count only where they end the number; before other digits they mean nothing.
+                field->decimalsMayRound = insertedEnd == input.size();
                 break;
             }
         }
-        if (!separatorTyped && field->refusingDecimals && inserted.length > 0 && !field->selectionBefore)
-            return Invalid;  // the decimals that follow a refused separator
         field->setRefusingDecimals(separatorTyped);
+        field->setCutDecimals(separatorTyped);
 
-        const QString filtered = filterEdit(field->characterFilter, field->limit, field->textBefore,
-                                            field->selectionBefore, candidate, &caret);
+        QString filtered = filterEdit(field->characterFilter, field->limit, field->textBefore, field->selectionBefore,
+                                      candidate, &caret);
+        // Rounded only when the filters kept every digit of the whole part: "1 250,5" cut to "1"
+        // says nothing about the side of 1.
+        if (separatorTyped && decimalsNotZero && field->decimalsMayRound && digitsOf(filtered) == digitsOf(candidate)) {
+            field->decimalsMayRound = false;
+            filtered = roundedPastDecimals(filtered, field->decimalRounding);
+            caret = int(filtered.size());
+        }
         if (filtered == input)
             return Acceptable;
         // Refusing lets the line edit restore the previous text, caret and undo history itself.
         if (filtered == field->textBefore)
             return Invalid;
-        input = filtered;
-        pos = caret;
-        return Acceptable;
+        return rewrite(input, pos, filtered, caret);
     }
 
 private:
+    State rewrite(QString& input, int& pos, const QString& text, int caret) const
+    {
+        input = text;
+        pos = caret;
+        field->rewrittenText = text;
+        return Acceptable;
+    }
+
     NumberField* field;
 };
 
@@ -95,8 +140,10 @@ NumberField::NumberField(Filter filter, int lengthLimit, QWidget* parent)
     setValidator(new EditFilter(this));
     // A text the program writes (a load, a correction on leaving) ends the wait for a correction.
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (userEventDepth == 0 && !writingProgramText)
+        if (userEventDepth == 0 && !writingProgramText) {
             setRefusingDecimals(false);
+            setCutDecimals(false);
+        }
     });
     setInputMethodHints(filter == Filter::digits ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
 }
@@ -140,12 +187,31 @@ QString NumberField::filterEdit(Filter filter, int lengthLimit, const QString& b
     return edited;
 }
 
+QString NumberField::roundedPastDecimals(const QString& whole, DecimalRounding rounding)
+{
+    const bool negative = whole.startsWith(u'-');
+    const QStringView digits = QStringView(whole).mid(negative ? 1 : 0);
+    // 12,5 up and -12,5 down move away from zero; the other two keep the whole part as written.
+    const bool awayFromZero = negative == (rounding == DecimalRounding::down);
+    if (!awayFromZero && !digits.isEmpty())
+        return whole;
+    const qlonglong magnitude = digits.toLongLong() + (awayFromZero ? 1 : 0);
+    return (negative && magnitude != 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude);
+}
+
 void NumberField::setRefusingDecimals(bool refusing)
 {
-    if (refusingDecimals == refusing)
-        return;
     refusingDecimals = refusing;
-    emit refusingDecimalsChanged(refusing);
+    if (!refusing)
+        decimalsMayRound = false;
+}
+
+void NumberField::setCutDecimals(bool cut)
+{
+    if (cutDecimals == cut)
+        return;
+    cutDecimals = cut;
+    emit cutDecimalsChanged(cut);
 }
 
 void NumberField::setProgramText(const QString& text)
@@ -160,6 +226,7 @@ void NumberField::setProgramText(const QString& text)
 void NumberField::beginUserEdit()
 {
     if (userEventDepth++ == 0) {
+        rewrittenText = QString();
         textBefore = text();
         selectionBefore = hasSelectedText();
         editStartBefore = selectionBefore ? selectionStart() : cursorPosition();
@@ -222,6 +289,7 @@ void NumberField::focusInEvent(QFocusEvent* event)
 void NumberField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // The field takes digits again; the hint stays until the next edit.
     if (!hasFocus())
         setRefusingDecimals(false);
     emit focusChanged(hasFocus());

@@ -15,8 +15,11 @@ namespace avelko {
 ///
 /// The fields hold whole numbers, so a decimal separator (comma or point) typed by habit must not
 /// glue the decimals onto the whole part ("2,5" must never read 25): the separator and what
-/// follows it in the edit are dropped, and the field then refuses further characters and shows
-/// that it wants a whole number until the user deletes or replaces text, or leaves the field.
+/// follows it in the edit are dropped, and the field then refuses further characters until the
+/// user deletes or replaces text, or leaves the field. Decimals that are not all zero, typed or
+/// pasted at the end of the number, move it one unit to the field's safe side ("12,5" reads 13
+/// or 12), once. The field says it wants a whole number from the separator until the user
+/// edits it again, or the program writes it.
 class NumberField : public QLineEdit {
     Q_OBJECT
 public:
@@ -24,11 +27,17 @@ public:
         signedInteger,  ///< the part matched by ^-?\d* at the start
         digits,         ///< every character that is not 0-9 removed
     };
+    /// @brief Where refused decimals take the whole number.
+    enum class DecimalRounding {
+        up,    ///< towards the greater number: 12,5 reads 13 and -12,5 reads -12
+        down,  ///< towards the smaller number: 12,5 reads 12 and -12,5 reads -13
+    };
 
     NumberField(Filter filter, int lengthLimit, QWidget* parent = nullptr);
 
     /// @brief Applies to the next edits; the current text is left as it is.
     void setLengthLimit(int newLimit) { limit = newLimit; }
+    void setDecimalRounding(DecimalRounding rounding) { decimalRounding = rounding; }
 
     /// @brief setText() for the program's own writes made while handling a user edit (the edit
     /// clamp): the text is taken as it is, never filtered as if typed.
@@ -39,14 +48,20 @@ public:
     static QString filterEdit(Filter filter, int lengthLimit, const QString& before,
                               bool hadSelection, QString edited, int* caret);
 
+    /// @brief The whole part of a number whose refused decimals are not all zero, moved to the
+    /// side asked: "12" gives "13" up; "-12" gives "-13" down; "" and "-" count as zero.
+    static QString roundedPastDecimals(const QString& whole, DecimalRounding rounding);
+
     /// @brief Whether a decimal separator was refused and the field waits for a correction.
     bool isRefusingDecimals() const { return refusingDecimals; }
+    /// @brief Whether decimals were refused since the user last edited the field.
+    bool hasCutDecimals() const { return cutDecimals; }
 
 signals:
     /// @brief Emitted whenever the field gains or loses the keyboard focus.
     void focusChanged(bool hasFocus);
-    /// @brief Emitted when the field starts or stops refusing decimals.
-    void refusingDecimalsChanged(bool refusing);
+    /// @brief Emitted when hasCutDecimals() changes.
+    void cutDecimalsChanged(bool cut);
 
 protected:
     bool event(QEvent* event) override;
@@ -58,12 +73,14 @@ private:
     void beginUserEdit();
     void endUserEdit();
     void setRefusingDecimals(bool refusing);
+    void setCutDecimals(bool cut);
 
     class EditFilter;
     friend class EditFilter;
 
     Filter characterFilter;
     int limit;
+    DecimalRounding decimalRounding = DecimalRounding::down;
     int userEventDepth = 0;  ///< inside an input event: edits now are the user's
     QString textBefore;
     bool selectionBefore = false;
@@ -71,6 +88,9 @@ private:
     qsizetype replacedBefore = 0;   ///< how many characters were selected
     bool menuEditOpen = false;
     bool refusingDecimals = false;
+    bool decimalsMayRound = false;  ///< the refused separator ended the number: its decimals count
+    bool cutDecimals = false;
+    QString rewrittenText;  ///< what this input event's edit was turned into, checked again by the line edit
     bool writingProgramText = false;
 };
 

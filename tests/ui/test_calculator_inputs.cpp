@@ -474,6 +474,16 @@ private slots:
         // Disabled: it cannot take the focus.
         mass->setFocus();
         QVERIFY(!mass->hasFocus());
+        // A click on it still takes the focus from the field that had it, as a click on any other
+        // field would: that field is corrected, and the next digits do not land in it unseen.
+        QLineEdit* temperature = field(*screen, InputField::temperature);
+        typeInto(temperature, QStringLiteral("-45"));
+        QTest::mouseClick(mass, Qt::LeftButton, {}, mass->rect().center());
+        QTRY_VERIFY(!temperature->hasFocus());
+        QCOMPARE(temperature->text(), QStringLiteral("-40"));
+        QTest::keyClick(screen->windowHandle(), Qt::Key_5);
+        QCOMPARE(temperature->text(), QStringLiteral("-40"));
+        QCOMPARE(mass->text(), QStringLiteral("473"));
 
         // Filled grey, as the theme says.
         auto* frame = screen->findChild<OutlinedField*>(QStringLiteral("massFieldFrame"));

@@ -1,7 +1,13 @@
 // What keeps the figures the pilot typed: a wheel turned over a control without focus changes
-// nothing, and the keyboard goes through the inputs in reading order.
+// nothing, and the keyboard goes through the inputs in reading order, seen where it is.
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <QtTest>
@@ -10,9 +16,12 @@
 #include "screen_driver.h"
 #include "test_dialogs_fixture.h"
 #include "widgets/number_field.h"
+#include "widgets/theme.h"
 
 using namespace avelko;
 using namespace avelko::testing;
+
+Q_DECLARE_METATYPE(avelko::ThemeMode)
 
 namespace {
 
@@ -50,6 +59,17 @@ Seen seen(PerformanceCalculator& screen)
                 awaitTask(store.getSelectedAircraft()).value_or(QString()),
                 awaitTask(store.getPilotLevel()),
                 awaitTask(store.getThemeMode())};
+}
+
+/// The contrast ratio of two colours, as accessibility guidelines count it (1 to 21).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double first = luminance(a), second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 }  // namespace
@@ -134,7 +154,12 @@ private slots:
 
     void theCaretStartsInTheAltitudeAndTabGoesInReadingOrder()
     {
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field(*window.screen, InputField::altitude)));
+        QLineEdit* altitude = field(*window.screen, InputField::altitude);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(altitude));
+        // Its text is selected: the first figure typed replaces the "0" rather than follow it.
+        QCOMPARE(altitude->selectedText(), QStringLiteral("0"));
+        QTest::keyClicks(altitude, QStringLiteral("1500"));
+        QCOMPARE(altitude->text(), QStringLiteral("1500"));
         const QStringList expected{QStringLiteral("temperatureField"), QStringLiteral("massField"),
                                    QStringLiteral("windField"),        QStringLiteral("runwaySurfaceBox"),
                                    QStringLiteral("runwayConditionBox"), QStringLiteral("runwayField"),
@@ -170,6 +195,82 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(edit->text(), corrected);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+
+    void enterOnAListMovesOn_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("next");
+        for (const auto& [key, name] : {std::pair{Qt::Key_Return, "Return"}, std::pair{Qt::Key_Enter, "Enter"}}) {
+            QTest::addRow("surface, %s", name) << "runwaySurfaceBox" << int(key) << "runwayConditionBox";
+            QTest::addRow("condition, %s", name) << "runwayConditionBox" << int(key) << "runwayField";
+        }
+    }
+
+    void enterOnAListMovesOn()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, key);
+        QFETCH(QString, next);
+        auto* box = window.screen->findChild<QComboBox*>(list);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        QCOMPARE(box->currentIndex(), 0);  // the choice stays
+        QVERIFY(!box->view()->isVisible());
+    }
+
+    void enterPressesTheTitleBarButtons_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    void enterPressesTheTitleBarButtons()
+    {
+        QFETCH(int, key);
+        auto* largeText = window.screen->findChild<QAbstractButton*>(QStringLiteral("largeTextButton"));
+        largeText->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(largeText, Qt::Key(key));
+        QVERIFY(window.screen->state()->isLargeText());
+
+        auto* menuButton = window.screen->findChild<QAbstractButton*>(QStringLiteral("menuButton"));
+        menuButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(menuButton, Qt::Key(key));
+        QPointer<QMenu> menu;
+        QTRY_VERIFY((menu = window.screen->findChild<QMenu*>(QStringLiteral("mainMenu"))) && menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu || !menu->isVisible());
+    }
+
+    // The ring stands out from the bar as the icons do; a faint tint did not.
+    void titleBarButtonsShowTheKeyboardFocus_data()
+    {
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::newRow("light") << ThemeMode::light;
+        QTest::newRow("dark") << ThemeMode::dark;
+    }
+
+    void titleBarButtonsShowTheKeyboardFocus()
+    {
+        QFETCH(ThemeMode, mode);
+        window.app->setThemeMode(mode);
+        auto* bar = window.screen->findChild<QWidget*>(QStringLiteral("titleBar"));
+        const QColor background = themeColors(mode).titleBar;
+        for (const QString& name : {QStringLiteral("largeTextButton"), QStringLiteral("menuButton")}) {
+            auto* button = window.screen->findChild<QWidget*>(name);
+            // The top of the ring, in the middle of the button.
+            const QPoint ringTop = button->mapTo(bar, QPoint(button->width() / 2, 1));
+            field(*window.screen, InputField::wind)->setFocus(Qt::TabFocusReason);
+            const double unfocused = contrast(bar->grab().toImage().pixelColor(ringTop), background);
+            button->setFocus(Qt::TabFocusReason);
+            QVERIFY(button->hasFocus());
+            const double focused = contrast(bar->grab().toImage().pixelColor(ringTop), background);
+            QVERIFY2(unfocused < 1.2, qPrintable(QStringLiteral("%1 without focus: %2").arg(name).arg(unfocused)));
+            QVERIFY2(focused >= 3.0, qPrintable(QStringLiteral("%1 focused: %2").arg(name).arg(focused)));
+        }
     }
 
     void titleBarButtonsAndFiguresAreNamed()

@@ -213,6 +213,7 @@ void PerformanceCalculator::buildWidgets()
             if (index >= 0)
                 choose(box->itemData(index).toInt());
         });
+        connect(box, &OutlinedComboBox::returnPressed, this, [this, box] { focusNextInput(box); });
         return box;
     };
     surfaceBox = makeBox(QStringLiteral("runwaySurfaceBox"), std::array{RunwaySurface::hard, RunwaySurface::grass},
@@ -398,8 +399,11 @@ void PerformanceCalculator::placeFirstCaret()
 {
     // Ready to type the first figure, unless the user has already gone elsewhere.
     QWidget* focused = window()->focusWidget();
-    if (!focused || focused == window() || !isAncestorOf(focused) || !focused->isVisible())
+    if (!focused || focused == window() || !isAncestorOf(focused) || !focused->isVisible()) {
         altitudeField->setFocus(Qt::OtherFocusReason);
+        // The first digit typed replaces the "0" rather than following it.
+        altitudeField->selectAll();
+    }
 }
 
 // --- Inputs ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace avelko {
@@ -65,11 +66,26 @@ void IconButton::paintEvent(QPaintEvent*)
         painter.setBrush(highlight);
         painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
+    if (hasFocus()) {
+        // A tint alone hardly shows on the bar's colour; the ring has the icon's contrast.
+        painter.setPen(QPen(foreground, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
     if (!name.isEmpty()) {
         const QRect iconRect((width() - glyphSize) / 2, (height() - glyphSize) / 2, glyphSize, glyphSize);
         themedIcon(name, foreground).paint(&painter, iconRect, Qt::AlignCenter,
                                            isEnabled() ? QIcon::Normal : QIcon::Disabled);
     }
+}
+
+void IconButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
@@ -113,7 +129,6 @@ void TitleBar::setTitle(const QString& title)
     if (titleLabel->text() != title)
         titleLabel->setText(title);
 }
-
 
 void TitleBar::setWarning(const QString& text)
 {

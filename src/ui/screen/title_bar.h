@@ -27,6 +27,8 @@ private:
 };
 
 /// @brief A flat round button showing one themed icon (24) in a square of metrics::iconButton.
+/// The keyboard reaches it with Tab, sees it by a ring in the icon's colour, and presses it with
+/// Enter or the space bar.
 class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -38,6 +40,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QColor ThemeColors::*color;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -32,6 +33,13 @@ void OutlinedComboBox::wheelEvent(QWheelEvent* event)
         return;
     }
     QComboBox::wheelEvent(event);
+}
+
+void OutlinedComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat())
+        emit returnPressed();
+    QComboBox::keyPressEvent(event);
 }
 
 QSize OutlinedComboBox::sizeHint() const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -197,8 +198,13 @@ bool OutlinedField::eventFilter(QObject* watched, QEvent* event)
 
 void OutlinedField::mousePressEvent(QMouseEvent* event)
 {
-    if (edit->isEnabled())
+    if (edit->isEnabled()) {
         edit->setFocus(Qt::MouseFocusReason);
+    } else if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window()) {
+        // A click on a field that takes no focus still leaves the field that had it, as a click on
+        // any other field would: its correction runs, and the next keys go nowhere unseen.
+        focused->clearFocus();
+    }
     QWidget::mousePressEvent(event);
 }
 

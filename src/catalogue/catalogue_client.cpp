@@ -165,7 +165,7 @@ CatalogueClient::CatalogueClient(StorageService storage, CatalogueAddresses addr
 {
 }
 
-QCoro::Task<QStringList> CatalogueClient::_getOnlineCatalog(QPointer<QObject> waiter)
+QCoro::Task<CatalogueListing> CatalogueClient::readOnlineCatalog(QPointer<QObject> waiter)
 {
     const bool waited = !waiter.isNull();
     std::exception_ptr failure;
@@ -174,23 +174,30 @@ QCoro::Task<QStringList> CatalogueClient::_getOnlineCatalog(QPointer<QObject> wa
         auto getting = httpGet(url, progressLimit, waiter);
         HttpAnswer answer = co_await getting;
         if (answer.status != 200)
-            co_return QStringList{};
+            co_return CatalogueListing{{}, QStringLiteral("le serveur a répondu par le code %1").arg(answer.status)};
 
         // The body is moved: its last copy is freed with the work, off this thread too.
         auto decoding = runOffInterfaceThread<QStringList>(
             [answer = std::move(answer)] { return decodeCatalogueListing(decodeBody(answer)); });
         QStringList names = co_await decoding;
         if (waited && !waiter)
-            co_return QStringList{};  // nobody to give them to
-        co_return names;
+            co_return CatalogueListing{};  // nobody to give them to
+        co_return CatalogueListing{std::move(names), {}};
     } catch (const RequestDropped&) {
-        co_return QStringList{};  // nobody to tell
+        co_return CatalogueListing{};  // nobody to tell
     } catch (...) {
         failure = std::current_exception();
     }
-    qWarning().noquote() << QStringLiteral("Erreur lors de la lecture du catalogue en ligne : ")
-                                + describe(failure);
-    co_return QStringList{};
+    const QString reason = describe(failure);
+    qWarning().noquote() << QStringLiteral("Erreur lors de la lecture du catalogue en ligne : ") + reason;
+    co_return CatalogueListing{{}, reason};
+}
+
+QCoro::Task<QStringList> CatalogueClient::_getOnlineCatalog(QPointer<QObject> waiter)
+{
+    auto reading = readOnlineCatalog(std::move(waiter));
+    CatalogueListing listing = co_await reading;
+    co_return std::move(listing.fileNames);
 }
 
 QCoro::Task<DownloadOutcome> CatalogueClient::_downloadAircraft(QString fileName)

@@ -31,6 +31,14 @@ QString findingsCountText(std::size_t findings);
 /// an object.
 QStringList decodeCatalogueListing(const QString& body);
 
+/// @brief What a reading of the catalogue found: the definitions offered, or why there are none.
+struct CatalogueListing {
+    QStringList fileNames;
+    /// Why the catalogue could not be read, in French ("le serveur ne répond pas"); empty when it
+    /// was read, even with no definition in it.
+    QString failure;
+};
+
 /// @brief What a download did: what to tell the pilot, and whether the store holds a new definition.
 struct DownloadOutcome {
     QString message;  ///< "Avion … ajouté !", or "Erreur : " and what went wrong
@@ -50,9 +58,12 @@ public:
     explicit CatalogueClient(StorageService storage, CatalogueAddresses addresses = CatalogueAddresses::defaults(),
                              QObject* parent = nullptr);
 
-    /// @brief File names of the definitions offered online; empty on any failure.
+    /// @brief The definitions offered online, or why the catalogue could not be read. A failure
+    /// other than a refused status is also written to the console.
     /// @param waiter who waits for them, if anyone: once it is gone the request is dropped (it
     /// would hold one of the few connections to the server), quietly, with an empty list
+    QCoro::Task<CatalogueListing> readOnlineCatalog(QPointer<QObject> waiter = {});
+    /// @brief File names of the definitions offered online; empty on any failure.
     QCoro::Task<QStringList> _getOnlineCatalog(QPointer<QObject> waiter = {});
     /// @brief Downloads and stores a definition; every failure ends in the outcome. Never throws.
     QCoro::Task<DownloadOutcome> _downloadAircraft(QString fileName);

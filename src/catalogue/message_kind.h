@@ -3,7 +3,8 @@
 
 namespace avelko {
 
-/// @brief What a message tells the pilot; an error stays up long enough to be read.
-enum class MessageKind { information, error };
+/// @brief What a message tells the pilot; an error stays up long enough to be read, and work
+/// under way stays up until its outcome replaces it.
+enum class MessageKind { information, error, underWay };
 
 }  // namespace avelko

@@ -22,6 +22,7 @@
 using avelko::Aircraft;
 using avelko::CatalogueAddresses;
 using avelko::CatalogueClient;
+using avelko::CatalogueListing;
 using avelko::DownloadOutcome;
 using avelko::Json;
 using avelko::MessageKind;
@@ -186,7 +187,9 @@ void CatalogueClientTest::listingKeepsDefinitionFilesInOrder()
     server->setJson(listingPath, listing);
     const auto client = makeClient();
 
-    QCOMPARE(awaitTask(client->_getOnlineCatalog()), expected);
+    const CatalogueListing listed = awaitTask(client->readOnlineCatalog());
+    QCOMPARE(listed.fileNames, expected);
+    QCOMPARE(listed.failure, QString());  // read, even when it holds nothing
     QCOMPARE(consoleLines, QStringList{});
     QCOMPARE(server->requestTargets(), QStringList{listingPath});
 }
@@ -217,13 +220,18 @@ void CatalogueClientTest::listingFailureGivesEmptyList()
     server->setResponse(listingPath, LoopbackHttpServer::makeResponse(status, contentType, body));
     const auto client = makeClient();
 
-    QCOMPARE(awaitTask(client->_getOnlineCatalog()), QStringList{});
+    const CatalogueListing listing = awaitTask(client->readOnlineCatalog());
+    QCOMPARE(listing.fileNames, QStringList{});
+    // The reason goes with the empty list, for whoever shows it; the console has it too, but for
+    // a refused status.
     if (consoleLine) {
         QCOMPARE(consoleLines.size(), 1);
         QVERIFY2(consoleLines.first().startsWith(consolePrefix), qPrintable(consoleLines.first()));
         QVERIFY(consoleLines.first().size() > consolePrefix.size());
+        QCOMPARE(listing.failure, consoleLines.first().mid(consolePrefix.size()));
     } else {
         QCOMPARE(consoleLines, QStringList{});
+        QCOMPARE(listing.failure, QStringLiteral("le serveur a répondu par le code %1").arg(status));
     }
     QCOMPARE(shown, QStringList{});
 }

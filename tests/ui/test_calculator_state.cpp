@@ -246,8 +246,9 @@ private slots:
         }
 
         awaitTask(state.downloadAircraft(QStringLiteral("delta.json")));
-        QCOMPARE(told, messages);
-        QCOMPARE(toldKinds, kinds);
+        // That it is under way first, then the outcome.
+        QCOMPARE(told, QStringList{QStringLiteral("Téléchargement de DELTA en cours…")} + messages);
+        QCOMPARE(toldKinds, QList<MessageKind>{MessageKind::underWay} + kinds);
         QCOMPARE(listedWhenTold, listed);
         Database::setStatementHookForTesting({});
         QCOMPARE(storedNames().contains(QStringLiteral("Delta")), status == 200);
@@ -281,7 +282,7 @@ private slots:
     }
 
     // A download whose state goes while the answer is on its way still stores what came, and
-    // neither reloads nor tells anyone.
+    // neither reloads nor tells anyone more than that it was under way.
     void nothingIsShownOnceTheStateIsGone_data()
     {
         QTest::addColumn<int>("status");
@@ -311,7 +312,8 @@ private slots:
         server.setHolding(false);
         awaitTask(std::move(downloading));
 
-        QCOMPARE(messages.size(), 0);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().at(1).value<MessageKind>(), MessageKind::underWay);
         QCOMPARE(loads.size(), 0);
         QCOMPARE(storedNames().contains(QStringLiteral("Delta")), stored);
     }

@@ -77,6 +77,8 @@ private slots:
     void readsListsAndDownloadsIntoTheOpenSettings();
     void emptyOrFailedCatalogueSaysSo_data();
     void emptyOrFailedCatalogueSaysSo();
+    void aDownloadSaysItIsUnderWay_data();
+    void aDownloadSaysItIsUnderWay();
     void failedDownloadIsReported();
     void aDefinitionWithFindingsIsStoredAndMarked();
     void retryReadsTheCatalogueAgain();
@@ -249,18 +251,22 @@ void DownloadDialogTest::emptyOrFailedCatalogueSaysSo_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("code");  // 0: no server at all
+    QTest::addColumn<QString>("reason");  // the second line, when the catalogue could not be read
     QTest::newRow("no definition file")
-        << QByteArray(R"([{"type": "dir", "name": "images"}, {"type": "file", "name": "notes.txt"}])") << 200;
-    QTest::newRow("empty listing") << QByteArray("[]") << 200;
-    QTest::newRow("refused status") << QByteArray() << 403;
-    QTest::newRow("not JSON") << QByteArray("<html>") << 200;
-    QTest::newRow("no server") << QByteArray() << 0;
+        << QByteArray(R"([{"type": "dir", "name": "images"}, {"type": "file", "name": "notes.txt"}])") << 200
+        << QString();
+    QTest::newRow("empty listing") << QByteArray("[]") << 200 << QString();
+    QTest::newRow("refused status") << QByteArray() << 403 << "Le serveur a répondu par le code 403.";
+    QTest::newRow("not JSON") << QByteArray("<html>") << 200 << "Texte JSON incorrect à la ligne 1, colonne 1.";
+    QTest::newRow("not a list") << QByteArray("{}") << 200 << "Le catalogue reçu n'est pas un tableau JSON.";
+    QTest::newRow("no server") << QByteArray() << 0 << "Pas de connexion au catalogue.";
 }
 
 void DownloadDialogTest::emptyOrFailedCatalogueSaysSo()
 {
     QFETCH(QByteArray, body);
     QFETCH(int, code);
+    QFETCH(QString, reason);
     if (code == 200) {
         window.server->setJson(listingPath, body);
     } else if (code == 0) {
@@ -277,6 +283,12 @@ void DownloadDialogTest::emptyOrFailedCatalogueSaysSo()
     QTRY_VERIFY((empty = dialog->findChild<QLabel*>(QStringLiteral("catalogueEmptyText"))) && empty->isVisible());
     QCOMPARE(empty->text(), QStringLiteral("Aucun avion trouvé ou erreur de connexion."));
     QVERIFY(empty->alignment() & Qt::AlignHCenter);
+    auto* failure = dialog->findChild<QLabel*>(QStringLiteral("catalogueFailureText"));
+    QCOMPARE(failure && failure->isVisible() ? failure->text() : QString(), reason);
+    if (failure) {
+        QVERIFY(failure->y() >= empty->geometry().bottom());  // under it, not beside it
+        QVERIFY(failure->alignment() & Qt::AlignHCenter);
+    }
     QVERIFY(catalogueRows(dialog).isEmpty());
 
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
@@ -284,6 +296,38 @@ void DownloadDialogTest::emptyOrFailedCatalogueSaysSo()
     QVERIFY(settings->isVisible());
     QVERIFY(!window.isMessageShown());
     QCOMPARE(storedNames().size(), 2);
+}
+
+// A server slow to answer, or never answering, leaves the pilot told that the download is under
+// way until its outcome takes the message's place.
+void DownloadDialogTest::aDownloadSaysItIsUnderWay_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("answered late") << true << "Avion Echo E2 ajouté !";
+    QTest::newRow("never answered") << false << "Erreur : le serveur ne répond pas";
+}
+
+void DownloadDialogTest::aDownloadSaysItIsUnderWay()
+{
+    QFETCH(bool, answered);
+    QFETCH(QString, outcome);
+    QPointer<QDialog> dialog = openDownload();
+    QVERIFY(dialog);
+    QTRY_VERIFY(row(dialog, QStringLiteral("ECHO E2")));
+    window.screen->state()->catalogueClient().setNoProgressLimit(answered ? 30s : 300ms);
+    window.server->setHolding(true);
+    row(dialog, QStringLiteral("ECHO E2")).click();
+    QTRY_VERIFY(!dialog);
+
+    QTRY_COMPARE(window.server->requests().size(), 2);
+    QVERIFY(window.isMessageShown());
+    QCOMPARE(window.messageText(), QStringLiteral("Téléchargement de ECHO E2 en cours…"));
+    QCOMPARE(window.messageDuration(), 0);  // up until the outcome, however long that takes
+    if (answered)
+        window.server->setHolding(false);
+    QTRY_COMPARE(window.messageText(), outcome);
+    QVERIFY(window.messageDuration() > 0);
 }
 
 void DownloadDialogTest::failedDownloadIsReported()
@@ -317,6 +361,8 @@ void DownloadDialogTest::retryReadsTheCatalogueAgain()
     QPointer<QLabel> empty;
     QTRY_VERIFY((empty = dialog->findChild<QLabel*>(QStringLiteral("catalogueEmptyText"))) && empty->isVisible());
     QCOMPARE(empty->text(), QStringLiteral("Aucun avion trouvé ou erreur de connexion."));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("catalogueFailureText"))->text(),
+             QStringLiteral("Le serveur ne répond pas."));
     QCOMPARE(consoleLines(), QStringList{consolePrefix + QStringLiteral("le serveur ne répond pas")});
     QVERIFY(retry->isVisible());
     QCOMPARE(retry->text(), QStringLiteral("Réessayer"));

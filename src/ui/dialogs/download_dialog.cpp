@@ -246,20 +246,20 @@ QCoro::Task<> DownloadDialog::readCatalogue()
     QPointer<PerformanceCalculatorState> target = state;
     if (!target)
         co_return;
-    QStringList fileNames;
+    CatalogueListing listing;
     std::exception_ptr failure;
     try {
         // Dismissing the dialog drops the request: a server that never answers must not keep a
         // connection busy for the next reading.
-        auto reading = target->catalogueClient()._getOnlineCatalog(self.data());
-        fileNames = co_await reading;
+        auto reading = target->catalogueClient().readOnlineCatalog(self.data());
+        listing = co_await reading;
     } catch (...) {
         // A reading that ends without a list shows as an empty one; the failure still reaches
         // the console below.
         failure = std::current_exception();
     }
     if (self)
-        self->showCatalogue(fileNames);
+        self->showCatalogue(listing);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -302,16 +302,36 @@ void DownloadDialog::replaceContent(QWidget* replacement, int stretch)
     content->show();
 }
 
-void DownloadDialog::showCatalogue(const QStringList& fileNames)
+void DownloadDialog::showCatalogue(const CatalogueListing& listing)
 {
     setTitle(QStringLiteral("Télécharger un avion"));
 
+    const QStringList& fileNames = listing.fileNames;
     CatalogueView* list = nullptr;
     if (fileNames.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("Aucun avion trouvé ou erreur de connexion."));
-        empty->setObjectName(QStringLiteral("catalogueEmptyText"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setWordWrap(true);
+        auto* empty = new QWidget;
+        auto* column = new QVBoxLayout(empty);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addStretch(1);
+        auto* text = new QLabel(QStringLiteral("Aucun avion trouvé ou erreur de connexion."));
+        text->setObjectName(QStringLiteral("catalogueEmptyText"));
+        column->addWidget(text);
+        if (!listing.failure.isEmpty()) {
+            // What went wrong is known: said under the general text, so the pilot can tell a
+            // server that does not answer from a catalogue with nothing in it.
+            QString said = listing.failure.left(1).toUpper() + listing.failure.mid(1);
+            if (!said.endsWith(u'.'))
+                said += u'.';
+            auto* reason = new QLabel(said);
+            reason->setObjectName(QStringLiteral("catalogueFailureText"));
+            setTextColor(reason, currentColors().mutedText);
+            column->addWidget(reason);
+        }
+        for (QLabel* label : empty->findChildren<QLabel*>()) {
+            label->setAlignment(Qt::AlignCenter);
+            label->setWordWrap(true);
+        }
+        column->addStretch(1);
         replaceContent(empty, 1);
     } else {
         list = new CatalogueView(fileNames, [this](const QString& fileName) { pick(fileName); });

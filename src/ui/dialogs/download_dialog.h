@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace avelko {
 
+struct CatalogueListing;
 class PerformanceCalculatorState;
 
 /// @brief Shows a spinner while the catalogue is read, then the list (or the empty text with a
@@ -30,7 +31,7 @@ private:
     void startReading();
     QCoro::Task<> readCatalogue();
     void showReading();
-    void showCatalogue(const QStringList& fileNames);
+    void showCatalogue(const CatalogueListing& listing);
     void replaceContent(QWidget* replacement, int stretch);
     void pick(const QString& fileName);
 

@@ -181,7 +181,7 @@ void PerformanceCalculatorState::showMessage(const QString& text, MessageKind ki
 {
     if (isSignalConnected(QMetaMethod::fromSignal(&PerformanceCalculatorState::message)))
         emit message(text, kind);
-    else
+    else if (kind != MessageKind::underWay)  // the outcome follows, and says what happened
         qInfo("%s", qUtf8Printable(text));
 }
 
@@ -311,6 +311,10 @@ void PerformanceCalculatorState::setCatalogueAddresses(const CatalogueAddresses&
 QCoro::Task<> PerformanceCalculatorState::downloadAircraft(QString fileName)
 {
     QPointer<PerformanceCalculatorState> self(this);
+    // A server slow to answer leaves the pilot waiting for up to its time limit: say so meanwhile.
+    showMessage(QStringLiteral("Téléchargement de ") + CatalogueClient::_formatAircraftName(fileName)
+                    + QStringLiteral(" en cours…"),
+                MessageKind::underWay);
     CatalogueClient& client = catalogueClient();
     auto downloading = client._downloadAircraft(fileName);
     DownloadOutcome outcome = co_await downloading;

@@ -114,8 +114,9 @@ public:
     CatalogueClient& catalogueClient();
     /// @brief Points the catalogue operations elsewhere (development and tests).
     void setCatalogueAddresses(const CatalogueAddresses& addresses);
-    /// @brief Downloads a definition into the store, reloads once it is stored, then tells the
-    /// pilot the outcome. A state gone meanwhile is left alone; what was stored stays stored.
+    /// @brief Says that the download is under way, downloads a definition into the store, reloads
+    /// once it is stored, then tells the pilot the outcome. A state gone meanwhile is left alone;
+    /// what was stored stays stored.
     QCoro::Task<> downloadAircraft(QString fileName);
 
     /// @brief Hands a message to whoever shows them; to the console when nobody does.

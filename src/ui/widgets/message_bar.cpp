@@ -42,7 +42,13 @@ void MessageBar::showMessage(const QString& text, MessageKind kind)
     place();
     raise();
     show();
-    // Confirmations are short and expected; a failure needs time to be read and understood.
+    // Confirmations are short and expected; a failure needs time to be read and understood; work
+    // under way is said until its outcome takes the bar.
+    if (kind == MessageKind::underWay) {
+        hideTimer.stop();
+        hideTimer.setInterval(0);
+        return;
+    }
     hideTimer.start(kind == MessageKind::error ? errorTime : informationTime);
 }
 

@@ -11,8 +11,8 @@ class QLabel;
 namespace avelko {
 
 /// @brief Floats over the bottom of its parent, shows one message for a few seconds, and is
-/// replaced at once by the next message. An error stays up longer, long enough to be read; a
-/// click on the bar puts any message away.
+/// replaced at once by the next message. An error stays up longer, long enough to be read, and
+/// work under way until the next message; a click on the bar puts any message away.
 class MessageBar : public QWidget {
     Q_OBJECT
 public:
@@ -20,7 +20,7 @@ public:
 
     void showMessage(const QString& text, avelko::MessageKind kind);
     QString text() const;
-    /// @brief How long the message now shown stays up, in milliseconds.
+    /// @brief How long the message now shown stays up, in milliseconds; 0 until the next one.
     int displayDuration() const { return hideTimer.interval(); }
 
     static constexpr int displayMilliseconds = 4000;

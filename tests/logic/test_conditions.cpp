@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -309,12 +310,12 @@ INSTANTIATE_TEST_SUITE_P(
     Angles, WindAroundTheCompass,
     testing::Values(ComponentCase{270, 10, 270, 10, 0}, ComponentCase{360, 10, 0, 10, 0},
                     ComponentCase{0, 10, 360, 10, 0},
-                    ComponentCase{10, 10, 350, 10 * std::cos(20 * M_PI / 180), 10 * std::sin(20 * M_PI / 180)},
-                    ComponentCase{350, 10, 10, 10 * std::cos(20 * M_PI / 180), -10 * std::sin(20 * M_PI / 180)},
+                    ComponentCase{10, 10, 350, 10 * std::cos(20 * std::numbers::pi / 180), 10 * std::sin(20 * std::numbers::pi / 180)},
+                    ComponentCase{350, 10, 10, 10 * std::cos(20 * std::numbers::pi / 180), -10 * std::sin(20 * std::numbers::pi / 180)},
                     ComponentCase{90, 10, 0, 0, 10}, ComponentCase{270, 10, 0, 0, -10},
                     ComponentCase{180, 10, 0, -10, 0}, ComponentCase{90, 10, 270, -10, 0},
-                    ComponentCase{240, 20, 270, 20 * std::cos(30 * M_PI / 180), -10},
-                    ComponentCase{30, 14, 270, -7, 14 * std::sin(120 * M_PI / 180)}, ComponentCase{-90, 10, 0, 0, -10},
+                    ComponentCase{240, 20, 270, 20 * std::cos(30 * std::numbers::pi / 180), -10},
+                    ComponentCase{30, 14, 270, -7, 14 * std::sin(120 * std::numbers::pi / 180)}, ComponentCase{-90, 10, 0, 0, -10},
                     ComponentCase{810, 10, 0, 0, 10}, ComponentCase{90, 10, -360, 0, 10}));
 
 TEST(WindComponents, areExactAtTheQuarters)

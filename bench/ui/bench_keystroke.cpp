@@ -149,8 +149,8 @@ void BM_ResultViewDrawOnly(benchmark::State& state)
 }
 
 // The whole application: a key typed in the altitude field of the calculator screen, with the
-// runway available entered or not (runway lines shown under both sections, or none).
-void altitudeKeystrokes(benchmark::State& state, const QString& runwayLength)
+// runway lengths entered or not (a runway line under each section that has one).
+void altitudeKeystrokes(benchmark::State& state, const QString& takeoffLength, const QString& landingLength)
 {
     const auto mode = static_cast<Mode>(state.range(0));
     testing::TemporaryWorkingDirectory directory;
@@ -158,12 +158,15 @@ void altitudeKeystrokes(benchmark::State& state, const QString& runwayLength)
 
     const auto app = startApp();
     auto* altitude = app->findChild<QLineEdit*>(QStringLiteral("altitudeField"));
-    auto* runway = app->findChild<QLineEdit*>(QStringLiteral("runwayField"));
-    if (app->calculator()->state()->isLoading() || !altitude || !runway || !app->findChild<PlaneResultView*>()) {
+    auto* takeoffRunway = app->findChild<QLineEdit*>(QStringLiteral("takeoffRunwayField"));
+    auto* landingRunway = app->findChild<QLineEdit*>(QStringLiteral("landingRunwayField"));
+    if (app->calculator()->state()->isLoading() || !altitude || !takeoffRunway || !landingRunway
+        || !app->findChild<PlaneResultView*>()) {
         state.SkipWithError("the calculator screen did not load");
         return;
     }
-    runway->setText(runwayLength);
+    takeoffRunway->setText(takeoffLength);
+    landingRunway->setText(landingLength);
     altitude->setFocus();
     altitude->setText(QStringLiteral("150"));
     altitude->end(false);
@@ -189,11 +192,14 @@ void altitudeKeystrokes(benchmark::State& state, const QString& runwayLength)
         state.counters["chains_per_key"] = double(correctionChainRuns() - chainsBefore) / keystroke;
 }
 
-void BM_AltitudeKeystroke(benchmark::State& state) { altitudeKeystrokes(state, QString()); }
+void BM_AltitudeKeystroke(benchmark::State& state) { altitudeKeystrokes(state, QString(), QString()); }
 
 // 520 m: the take-off line says what is left at 150 ft (485 m*) and what is missing at 1500 ft
 // (548 m*), so every keystroke also switches its style.
-void BM_AltitudeKeystrokeWithRunway(benchmark::State& state) { altitudeKeystrokes(state, QStringLiteral("520")); }
+void BM_AltitudeKeystrokeWithRunway(benchmark::State& state)
+{
+    altitudeKeystrokes(state, QStringLiteral("520"), QStringLiteral("520"));
+}
 
 // For reference: the same window repainted whole with nothing changed, to tell the painting of
 // the rest of the window from the work of a keystroke.

@@ -35,7 +35,8 @@ inline std::unique_ptr<PerformanceCalculator> startScreen(ScreenWindow wanted = 
 /// The screen's field for that input (its object name is the input's name and "Field").
 inline QLineEdit* field(const PerformanceCalculator& screen, InputField id)
 {
-    static const char* const names[] = {"altitudeField", "temperatureField", "massField", "windField", "runwayField"};
+    static const char* const names[] = {"altitudeField", "temperatureField",   "massField",
+                                        "windField",     "takeoffRunwayField", "landingRunwayField"};
     return screen.findChild<QLineEdit*>(QLatin1String(names[static_cast<int>(id)]));
 }
 

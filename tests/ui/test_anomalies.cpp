@@ -94,7 +94,7 @@ private slots:
         window.app->resize(350, 800);
         QApplication::setActiveWindow(window.app.get());
         QVERIFY(QTest::qWaitForWindowActive(window.app.get()));
-        auto* runway = window.screen->findChild<QWidget*>(QStringLiteral("runwayField"));
+        auto* runway = window.screen->findChild<QWidget*>(QStringLiteral("landingRunwayField"));
         runway->setFocus(Qt::TabFocusReason);
         QTest::keyClick(runway, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("titleWarningButton"));

@@ -394,7 +394,8 @@ private slots:
         QTRY_VERIFY(!screen->state()->isLoading());
         QCOMPARE(screen->state()->isLargeText(), largeText);
         QCOMPARE(app.width(), 350);
-        field(*screen, InputField::runway)->setText(runway);
+        field(*screen, InputField::takeoffRunway)->setText(runway);
+        field(*screen, InputField::landingRunway)->setText(runway);
         QCoreApplication::processEvents();
 
         // Each field is wide enough for the label set into its border.

@@ -49,17 +49,20 @@ Json aircraftJson(const Json& extra)
     return json;
 }
 
-QLineEdit* fieldNamed(PerformanceCalculator& screen, const QString& name)
-{
-    return screen.findChild<QLineEdit*>(name);
-}
+const char* const allFieldNames[] = {"altitudeField", "temperatureField",   "massField",
+                                     "windField",     "takeoffRunwayField", "landingRunwayField"};
 
-/// The number the figures are computed from for the field of that name; the runway is only compared.
+QLineEdit* fieldNamed(PerformanceCalculator& screen, const QString& name) { return screen.findChild<QLineEdit*>(name); }
+
+/// The number the figures are computed from for the field of that name; a runway length is only
+/// compared with them.
 std::optional<double> numberUsed(PerformanceCalculator& screen, const QString& name)
 {
     const PerformanceCalculatorState& state = *screen.state();
-    if (name == QStringLiteral("runwayField"))
-        return state.value(InputField::runway);
+    if (name == QStringLiteral("takeoffRunwayField"))
+        return state.value(InputField::takeoffRunway);
+    if (name == QStringLiteral("landingRunwayField"))
+        return state.value(InputField::landingRunway);
     if (!state.result().hasCase())
         return std::nullopt;
     const PerformanceCase& used = state.result().inputs;
@@ -176,7 +179,8 @@ private slots:
         QTest::newRow("signed: cut at the first stranger") << "altitudeField" << "-12a34" << "-12";
         QTest::newRow("signed: cut to the limit") << "altitudeField" << "987654" << "10000";
         QTest::newRow("mass: strangers removed") << "massField" << "4 5-0" << "450";
-        QTest::newRow("runway: strangers removed, cut to five digits") << "runwayField" << "1 234 567" << "12345";
+        for (const char* runway : {"takeoffRunwayField", "landingRunwayField"})
+            QTest::addRow("%s: strangers removed, cut to five digits", runway) << runway << "1 234 567" << "12345";
     }
 
     void pastedTextIsFiltered()
@@ -205,7 +209,7 @@ private slots:
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("expected");
 
-        for (const char* field : {"altitudeField", "temperatureField", "massField", "windField", "runwayField"}) {
+        for (const char* field : allFieldNames) {
             const QString name = QString::fromLatin1(field);
             QTest::addRow("%s: comma over all", field) << name << "30" << 0 << 2 << "25,0" << "25";
             QTest::addRow("%s: point over all", field) << name << "30" << 0 << 2 << "25.0" << "25";
@@ -250,9 +254,9 @@ private slots:
         QTest::addColumn<QString>("afterCorrection");  // after one Backspace, then "7" typed
 
         // Decimals move the number up where more of it means a longer distance, down elsewhere.
-        for (const char* field : {"altitudeField", "temperatureField", "massField", "windField", "runwayField"}) {
+        for (const char* field : allFieldNames) {
             const QString name = QString::fromLatin1(field);
-            const bool up = name != QStringLiteral("windField") && name != QStringLiteral("runwayField");
+            const bool up = name != QStringLiteral("windField") && !name.endsWith(QStringLiteral("RunwayField"));
             QTest::addRow("%s: 2,5", field) << name << "2,5" << (up ? "3" : "2") << "7";
             QTest::addRow("%s: 2.5", field) << name << "2.5" << (up ? "3" : "2") << "7";
             QTest::addRow("%s: 12,5", field) << name << "12,5" << (up ? "13" : "12") << "17";
@@ -333,7 +337,8 @@ private slots:
         QTest::newRow("headwind down") << "windField" << "5,5" << "5";
         QTest::newRow("tailwind up") << "windField" << "-5,5" << "-6";
         QTest::newRow("tailwind from zero") << "windField" << "-0,5" << "-1";
-        QTest::newRow("runway down") << "runwayField" << "671,5" << "671";
+        QTest::newRow("take-off runway down") << "takeoffRunwayField" << "671,5" << "671";
+        QTest::newRow("landing runway down") << "landingRunwayField" << "671,5" << "671";
     }
 
     void decimalsGoToTheSafeSide()
@@ -524,8 +529,8 @@ private slots:
                  QStringLiteral("Atmosphère : ISA +2.5°C"));
     }
 
-    // A keystroke is read once: one computation of the figures (none for the runway, which is only
-    // compared with them) and one redraw; and no keystroke elsewhere writes into the mass.
+    // A keystroke is read once: one computation of the figures (none for a runway length, which is
+    // only compared with them) and one redraw; and no keystroke elsewhere writes into the mass.
     void aKeystrokeIsOneComputation_data()
     {
         QTest::addColumn<InputField>("id");
@@ -536,7 +541,8 @@ private slots:
             QTest::addRow("%s, altitude", aircraft) << InputField::altitude << locked << 1ull;
             QTest::addRow("%s, temperature", aircraft) << InputField::temperature << locked << 1ull;
             QTest::addRow("%s, wind", aircraft) << InputField::wind << locked << 1ull;
-            QTest::addRow("%s, runway", aircraft) << InputField::runway << locked << 0ull;
+            QTest::addRow("%s, take-off runway", aircraft) << InputField::takeoffRunway << locked << 0ull;
+            QTest::addRow("%s, landing runway", aircraft) << InputField::landingRunway << locked << 0ull;
         }
         QTest::newRow("mass free, mass") << InputField::mass << false << 1ull;
     }
@@ -604,57 +610,80 @@ private slots:
         QCOMPARE(choiceText(restarted->state()->runwayCondition()), QStringLiteral("Sèche"));
     }
 
-    void runwayLengthAddsTheRunwayLines()
+    // Each length is compared with its own section only; the line of a length left empty stays hidden.
+    void eachRunwayLengthAddsItsOwnLine()
     {
         TemporaryWorkingDirectory dir;
         storeAircraft(avelko::testing::referenceAircraft("Référence"));  // 480 m* and 420 m* at 900 kg
         auto screen = startScreen(ScreenWindow::active);
         auto* view = screen->findChild<PlaneResultView*>();
-        auto* takeoff = view->findChild<QWidget*>(QStringLiteral("takeoffRunwayLine"));
-        auto* landing = view->findChild<QWidget*>(QStringLiteral("landingRunwayLine"));
-        QLineEdit* runway = field(*screen, InputField::runway);
-        QCOMPARE(runway->text(), QString());
-        QCOMPARE(runway->accessibleName(), QStringLiteral("Piste disponible (m)"));  // the label in its border
+        auto* takeoffLine = view->findChild<QWidget*>(QStringLiteral("takeoffRunwayLine"));
+        auto* landingLine = view->findChild<QWidget*>(QStringLiteral("landingRunwayLine"));
+        QLineEdit* takeoff = field(*screen, InputField::takeoffRunway);
+        QLineEdit* landing = field(*screen, InputField::landingRunway);
+        QCOMPARE(takeoff->text(), QString());
+        QCOMPARE(landing->text(), QString());
+        // Short labels in their borders, said in full.
+        QCOMPARE(screen->findChild<OutlinedField*>(QStringLiteral("takeoffRunwayFieldFrame"))->label(),
+                 QStringLiteral("Piste TO (m)"));
+        QCOMPARE(screen->findChild<OutlinedField*>(QStringLiteral("landingRunwayFieldFrame"))->label(),
+                 QStringLiteral("Piste LD (m)"));
+        QCOMPARE(takeoff->accessibleName(), QStringLiteral("Piste disponible au décollage (m)"));
+        QCOMPARE(landing->accessibleName(), QStringLiteral("Piste disponible à l'atterrissage (m)"));
         QCoreApplication::processEvents();
         const QImage before = view->grab().toImage();
-        QVERIFY(!takeoff->isVisible() && !landing->isVisible());
+        QVERIFY(!takeoffLine->isVisible() && !landingLine->isVisible());
 
-        typeInto(runway, QStringLiteral("479"));
-        QCOMPARE(numberUsed(*screen, QStringLiteral("runwayField")), std::optional<double>(479));
-        QVERIFY(takeoff->isVisible() && landing->isVisible());
-        QCOMPARE(takeoff->property("text").toString(), QStringLiteral("Piste trop courte de 1 m"));
-        QCOMPARE(landing->property("text").toString(), QStringLiteral("Reste 59 m"));
-        // Every keystroke counts, as in the other fields.
-        QTest::keyClick(runway, Qt::Key_Backspace);
-        QCOMPARE(landing->property("text").toString(), QStringLiteral("Piste trop courte de 373 m"));
-        QTest::keyClicks(runway, QStringLiteral("90"));
-        QCOMPARE(takeoff->property("text").toString(), QStringLiteral("Reste 4310 m"));
+        typeInto(takeoff, QStringLiteral("479"));
+        QCOMPARE(numberUsed(*screen, QStringLiteral("takeoffRunwayField")), std::optional<double>(479));
+        QVERIFY(takeoffLine->isVisible());
+        QVERIFY(!landingLine->isVisible());
+        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Piste trop courte de 1 m"));
 
-        // Emptied, the screen is what it was before, to the pixel.
-        QTest::keyClick(runway, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(runway, Qt::Key_Backspace);
-        QCOMPARE(numberUsed(*screen, QStringLiteral("runwayField")), std::nullopt);
-        QVERIFY(!takeoff->isVisible() && !landing->isVisible());
+        // A shorter landing length: 420 m* fits in 420 m, while the take-off's 479 m does not hold 480 m*.
+        typeInto(landing, QStringLiteral("420"));
+        QVERIFY(takeoffLine->isVisible() && landingLine->isVisible());
+        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Piste trop courte de 1 m"));
+        QCOMPARE(landingLine->property("text").toString(), QStringLiteral("Reste 0 m"));
+        // Every keystroke counts, as in the other fields, and only in its own section.
+        QTest::keyClick(landing, Qt::Key_Backspace);
+        QCOMPARE(landingLine->property("text").toString(), QStringLiteral("Piste trop courte de 378 m"));
+        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Piste trop courte de 1 m"));
+        QTest::keyClicks(takeoff, QStringLiteral("0"));
+        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Reste 4310 m"));
+        QCOMPARE(landingLine->property("text").toString(), QStringLiteral("Piste trop courte de 378 m"));
+
+        // Emptied one at a time, each line goes with its field; both empty, the screen is what it
+        // was before, to the pixel.
+        typeInto(takeoff, QString());
+        QCOMPARE(numberUsed(*screen, QStringLiteral("takeoffRunwayField")), std::nullopt);
+        QVERIFY(!takeoffLine->isVisible() && landingLine->isVisible());
+        typeInto(landing, QString());
+        QVERIFY(!takeoffLine->isVisible() && !landingLine->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(view->grab().toImage(), before);
     }
 
-    void runwayLengthOutlivesAnAircraftChangeButNotARestart()
+    void runwayLengthsOutliveAnAircraftChangeButNotARestart()
     {
         TemporaryWorkingDirectory dir;
         storeAircraft(aircraftJson({{"name", "Alpha"}}));
         storeAircraft(aircraftJson({{"name", "Bravo"}, {"defaultMass", 550.0}}));
         auto screen = startScreen(ScreenWindow::active);
-        typeInto(field(*screen, InputField::runway), QStringLiteral("800"));
+        typeInto(field(*screen, InputField::takeoffRunway), QStringLiteral("800"));
+        typeInto(field(*screen, InputField::landingRunway), QStringLiteral("650"));
         awaitTask(screen->state()->chooseAircraft(QStringLiteral("Bravo")));
         QCOMPARE(field(*screen, InputField::mass)->text(), QStringLiteral("550"));
         awaitTask(screen->state()->_loadData());
-        QCOMPARE(field(*screen, InputField::runway)->text(), QStringLiteral("800"));
-        QCOMPARE(numberUsed(*screen, QStringLiteral("runwayField")), std::optional<double>(800));
+        QCOMPARE(field(*screen, InputField::takeoffRunway)->text(), QStringLiteral("800"));
+        QCOMPARE(field(*screen, InputField::landingRunway)->text(), QStringLiteral("650"));
+        QCOMPARE(numberUsed(*screen, QStringLiteral("takeoffRunwayField")), std::optional<double>(800));
+        QCOMPARE(numberUsed(*screen, QStringLiteral("landingRunwayField")), std::optional<double>(650));
 
         screen.reset();
         auto restarted = startScreen();
-        QCOMPARE(field(*restarted, InputField::runway)->text(), QString());
+        QCOMPARE(field(*restarted, InputField::takeoffRunway)->text(), QString());
+        QCOMPARE(field(*restarted, InputField::landingRunway)->text(), QString());
     }
 
     void filterRules_data()

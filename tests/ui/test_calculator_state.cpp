@@ -9,6 +9,7 @@
 #include "await_task.h"
 #include "checked_model.h"
 #include "database.h"
+#include "reference_aircraft.h"
 #include "state/aircraft_list_model.h"
 #include "state/performance_calculator_state.h"
 #include "stored_aircraft.h"
@@ -25,6 +26,21 @@ QString storedSelection() { return awaitTask(StorageService().getSelectedAircraf
 QString selectedName(const PerformanceCalculatorState& state)
 {
     return state.selectedAircraft() ? QString::fromStdString(state.selectedAircraft()->name) : QString();
+}
+
+/// "fits 120" or "short 20" (metres left or missing); empty when nothing is compared.
+QString marginText(const std::optional<RunwayMargin>& margin)
+{
+    if (!margin)
+        return QString();
+    return (margin->fits ? QStringLiteral("fits ") : QStringLiteral("short ")) + QString::number(margin->metres);
+}
+
+/// The reference aircraft at 900 kg: 480 m with margin at take-off, 420 m at landing.
+void useReferenceAircraft(PerformanceCalculatorState& state)
+{
+    state.setSelectedAircraft(Aircraft::fromJson(referenceAircraft("Référence")));
+    state.setText(InputField::mass, QStringLiteral("900"));
 }
 
 }  // namespace
@@ -188,6 +204,57 @@ private slots:
         QCOMPARE(choiceText(state.runwayCondition()), QStringLiteral("Mouillée"));
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts.first().at(0).value<InputField>(), InputField::mass);
+    }
+
+    // Each length is compared with its own section's distance with margin, never the other's.
+    void eachRunwayLengthIsComparedWithItsOwnSection_data()
+    {
+        QTest::addColumn<QStringList>("lengths");  // take-off, landing
+        QTest::addColumn<QStringList>("margins");  // what each leaves; empty: not compared
+        QTest::newRow("none") << QStringList{"", ""} << QStringList{"", ""};
+        QTest::newRow("take-off only") << QStringList{"479", ""} << QStringList{"short 1", ""};
+        QTest::newRow("landing only") << QStringList{"", "420"} << QStringList{"", "fits 0"};
+        QTest::newRow("take-off fits, landing does not")
+            << QStringList{"600", "400"} << QStringList{"fits 120", "short 20"};
+        QTest::newRow("landing fits, take-off does not")
+            << QStringList{"450", "450"} << QStringList{"short 30", "fits 30"};
+        QTest::newRow("not a number") << QStringList{"-", " "} << QStringList{"", ""};
+    }
+
+    void eachRunwayLengthIsComparedWithItsOwnSection()
+    {
+        QFETCH(QStringList, lengths);
+        QFETCH(QStringList, margins);
+        PerformanceCalculatorState state;
+        useReferenceAircraft(state);
+        QSignalSpy results(&state, &PerformanceCalculatorState::resultChanged);
+        const unsigned long long runs = correctionChainRuns();
+        state.setText(InputField::takeoffRunway, lengths[0]);
+        state.setText(InputField::landingRunway, lengths[1]);
+        // Only compared: the figures are not computed again.
+        QCOMPARE(correctionChainRuns(), runs);
+        QCOMPARE(results.size(), int(!lengths[0].isEmpty()) + int(!lengths[1].isEmpty()));
+        QCOMPARE(marginText(state.result().takeoffRunway), margins[0]);
+        QCOMPARE(marginText(state.result().landingRunway), margins[1]);
+    }
+
+    // A new figure is compared again with the lengths held, each with its own section.
+    void runwayLengthsFollowTheFigures()
+    {
+        PerformanceCalculatorState state;
+        useReferenceAircraft(state);
+        state.setText(InputField::takeoffRunway, QStringLiteral("470"));
+        state.setText(InputField::landingRunway, QStringLiteral("400"));
+        QCOMPARE(marginText(state.result().takeoffRunway), QStringLiteral("short 10"));
+        QCOMPARE(marginText(state.result().landingRunway), QStringLiteral("short 20"));
+        state.setText(InputField::mass, QStringLiteral("800"));  // 456 m* and 396 m*
+        QCOMPARE(marginText(state.result().takeoffRunway), QStringLiteral("fits 14"));
+        QCOMPARE(marginText(state.result().landingRunway), QStringLiteral("fits 4"));
+        state.setText(InputField::mass, QString());  // no figures: nothing to compare
+        QVERIFY(!state.result().takeoffRunway && !state.result().landingRunway);
+        QCOMPARE(state.text(InputField::takeoffRunway), QStringLiteral("470"));
+        state.setText(InputField::mass, QStringLiteral("800"));
+        QCOMPARE(marginText(state.result().takeoffRunway), QStringLiteral("fits 14"));
     }
 
     // A stored download is in the list by the time the pilot hears of it; a reload that fails

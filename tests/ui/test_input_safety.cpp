@@ -160,10 +160,11 @@ private slots:
         QCOMPARE(altitude->selectedText(), QStringLiteral("0"));
         QTest::keyClicks(altitude, QStringLiteral("1500"));
         QCOMPARE(altitude->text(), QStringLiteral("1500"));
-        const QStringList expected{QStringLiteral("temperatureField"), QStringLiteral("massField"),
-                                   QStringLiteral("windField"),        QStringLiteral("runwaySurfaceBox"),
-                                   QStringLiteral("runwayConditionBox"), QStringLiteral("runwayField"),
-                                   QStringLiteral("largeTextButton"), QStringLiteral("menuButton")};
+        const QStringList expected{QStringLiteral("temperatureField"),   QStringLiteral("massField"),
+                                   QStringLiteral("windField"),          QStringLiteral("runwaySurfaceBox"),
+                                   QStringLiteral("runwayConditionBox"), QStringLiteral("takeoffRunwayField"),
+                                   QStringLiteral("landingRunwayField"), QStringLiteral("largeTextButton"),
+                                   QStringLiteral("menuButton")};
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -182,6 +183,7 @@ private slots:
         QTest::newRow("temperature under its minimum") << "temperatureField" << "-45" << "-40" << "massField";
         QTest::newRow("mass in its bounds") << "massField" << "480" << "480" << "windField";
         QTest::newRow("wind under its minimum") << "windField" << "-15" << "-10" << "runwaySurfaceBox";
+        QTest::newRow("take-off runway to landing") << "takeoffRunwayField" << "650" << "650" << "landingRunwayField";
     }
 
     void enterCorrectsTheFieldAndMovesOn()
@@ -204,7 +206,7 @@ private slots:
         QTest::addColumn<QString>("next");
         for (const auto& [key, name] : {std::pair{Qt::Key_Return, "Return"}, std::pair{Qt::Key_Enter, "Enter"}}) {
             QTest::addRow("surface, %s", name) << "runwaySurfaceBox" << int(key) << "runwayConditionBox";
-            QTest::addRow("condition, %s", name) << "runwayConditionBox" << int(key) << "runwayField";
+            QTest::addRow("condition, %s", name) << "runwayConditionBox" << int(key) << "takeoffRunwayField";
         }
     }
 

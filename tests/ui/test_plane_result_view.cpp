@@ -41,7 +41,8 @@ struct Case {
     QString surface = QStringLiteral("Dur");
     QString condition = QStringLiteral("Sèche");
     QString pilot = QStringLiteral("Expérimenté");
-    QString runway{};     // the runway available; empty: none
+    QString takeoffRunway{};  // the runway length available for take-off; empty: none
+    QString landingRunway{};  // and for landing
 
     QString message{};    // the only text shown; empty when the figures are shown
     QString warning{};    // empty: the gap
@@ -52,7 +53,7 @@ struct Case {
     QString windLine = QStringLiteral("• Vent TO: x1.00 | LD: x1.00");
     QString wetLine{};    // empty: no such line
     QString flapsLine{};
-    QStringList runwayLines{};  // take-off, landing; empty: no runway lines
+    QStringList runwayLines{};  // take-off, landing (an empty text: that line hidden); empty: no runway lines
 };
 
 /// The choice the pilot reads as that text.
@@ -74,7 +75,8 @@ CalculationResult resultOf(const Case& c)
                                                     {InputField::temperature, c.temperature},
                                                     {InputField::mass, c.mass},
                                                     {InputField::wind, c.wind},
-                                                    {InputField::runway, c.runway}};
+                                                    {InputField::takeoffRunway, c.takeoffRunway},
+                                                    {InputField::landingRunway, c.landingRunway}};
     for (const auto& [id, text] : texts)
         state.setText(id, text);
     state.setRunwaySurface(choiceNamed(c.surface, {RunwaySurface::hard, RunwaySurface::grass}));
@@ -230,44 +232,65 @@ private slots:
             << Case{.surface = QStringLiteral("Herbe"), .condition = QStringLiteral("Mouillée"),
                     .wetLine = QStringLiteral("• Piste Mouillée (Herbe) : TO +15% | LD +20%")};
         QTest::addRow("dry grass") << Case{.surface = QStringLiteral("Herbe")};
-        QTest::addRow("10 kt headwind")
-            << Case{.wind = QStringLiteral("10"), .takeoff = {"187 m", "408 m*", "340 m"},
-                    .landing = {"117 m", "328 m*", "273 m"},
-                    .windLine = QStringLiteral("• Vent TO: x0.85 | LD: x0.78")};
-        QTest::addRow("15 kt headwind")
-            << Case{.wind = QStringLiteral(" 15 "), .windLine = QStringLiteral("• Vent TO: x0.75 | LD: x0.71")};
+        QTest::addRow("10 kt headwind") << Case{.wind = QStringLiteral("10"),
+                                                .takeoff = {"187 m", "408 m*", "340 m"},
+                                                .landing = {"117 m", "328 m*", "273 m"},
+                                                .windLine = QStringLiteral("• Vent TO: x0.85 | LD: x0.78")};
+        QTest::addRow("15 kt headwind") << Case{.wind = QStringLiteral(" 15 "),
+                                                .windLine = QStringLiteral("• Vent TO: x0.75 | LD: x0.71")};
 
         // The runway against the figures with margin: 480 m* and 420 m*, or 560 m* and 490 m*.
-        QTest::addRow("runway that fits") << Case{.runway = QStringLiteral("1000"),
+        QTest::addRow("runway that fits") << Case{.takeoffRunway = QStringLiteral("1000"),
+                                                  .landingRunway = QStringLiteral("1000"),
                                                   .runwayLines = {"Reste 520 m", "Reste 580 m"}};
-        QTest::addRow("runway that exactly fits")
-            << Case{.runway = QStringLiteral("480"), .runwayLines = {"Reste 0 m", "Reste 60 m"}};
-        QTest::addRow("runway 1 m too short")
-            << Case{.runway = QStringLiteral("479"), .runwayLines = {"Piste trop courte de 1 m", "Reste 59 m"}};
+        QTest::addRow("runway that exactly fits") << Case{.takeoffRunway = QStringLiteral("480"),
+                                                          .landingRunway = QStringLiteral("480"),
+                                                          .runwayLines = {"Reste 0 m", "Reste 60 m"}};
+        QTest::addRow("runway 1 m too short") << Case{.takeoffRunway = QStringLiteral("479"),
+                                                      .landingRunway = QStringLiteral("479"),
+                                                      .runwayLines = {"Piste trop courte de 1 m", "Reste 59 m"}};
         QTest::addRow("runway, beginner's margin")
-            << Case{.pilot = QStringLiteral("Débutant"), .runway = QStringLiteral("500"),
+            << Case{.pilot = QStringLiteral("Débutant"),
+                    .takeoffRunway = QStringLiteral("500"),
+                    .landingRunway = QStringLiteral("500"),
                     .marginLine = QStringLiteral("(*) Distance majorée de 40% (Pilote Débutant)"),
                     .runwayLines = {"Piste trop courte de 60 m", "Reste 10 m"}};
         // 327.6 m with margin on landing is shown 328 m*: the runway line counts that figure.
         QTest::addRow("runway against a figure rounded up")
-            << Case{.wind = QStringLiteral("10"), .runway = QStringLiteral("327"), .landing = {"117 m", "328 m*", "273 m"},
+            << Case{.wind = QStringLiteral("10"),
+                    .takeoffRunway = QStringLiteral("327"),
+                    .landingRunway = QStringLiteral("327"),
+                    .landing = {"117 m", "328 m*", "273 m"},
                     .windLine = QStringLiteral("• Vent TO: x0.85 | LD: x0.78"),
                     .runwayLines = {"Piste trop courte de 81 m", "Piste trop courte de 1 m"}};
-        QTest::addRow("runway, missing data")
-            << Case{.altitude = QString(), .runway = QStringLiteral("1000"), .message = missing};
-        QTest::addRow("runway, no data")
-            << Case{.aircraft = QStringLiteral("Sans données"), .runway = QStringLiteral("1000"), .message = noData};
+        QTest::addRow("runway, missing data") << Case{.altitude = QString(),
+                                                      .takeoffRunway = QStringLiteral("1000"),
+                                                      .landingRunway = QStringLiteral("1000"),
+                                                      .message = missing};
+        QTest::addRow("runway, no data") << Case{.aircraft = QStringLiteral("Sans données"),
+                                                 .takeoffRunway = QStringLiteral("1000"),
+                                                 .landingRunway = QStringLiteral("1000"),
+                                                 .message = noData};
+        // Each section against its own length; a length left empty hides its line alone.
+        QTest::addRow("take-off length only")
+            << Case{.takeoffRunway = QStringLiteral("1000"), .runwayLines = {"Reste 520 m", ""}};
+        QTest::addRow("landing length only, too short")
+            << Case{.landingRunway = QStringLiteral("400"), .runwayLines = {"", "Piste trop courte de 20 m"}};
         // A typo for 750 kg: never "-306 m*", never "Reste 1106 m".
         QTest::addRow("figures below zero") << Case{.aircraft = QStringLiteral("Pente"),
                                                     .mass = QStringLiteral("75"),
-                                                    .runway = QStringLiteral("800"),
+                                                    .takeoffRunway = QStringLiteral("800"),
+                                                    .landingRunway = QStringLiteral("800"),
                                                     .message = notDistances};
         QTest::addRow("the same mass within the tables") << Case{.aircraft = QStringLiteral("Pente"),
                                                                  .mass = QStringLiteral("900"),
-                                                                 .runway = QStringLiteral("800"),
+                                                                 .takeoffRunway = QStringLiteral("800"),
+                                                                 .landingRunway = QStringLiteral("800"),
                                                                  .runwayLines = {"Reste 320 m", "Reste 380 m"}};
-        QTest::addRow("figures beyond any number")
-            << Case{.aircraft = QStringLiteral("Démesuré"), .runway = QStringLiteral("800"), .message = notDistances};
+        QTest::addRow("figures beyond any number") << Case{.aircraft = QStringLiteral("Démesuré"),
+                                                           .takeoffRunway = QStringLiteral("800"),
+                                                           .landingRunway = QStringLiteral("800"),
+                                                           .message = notDistances};
     }
 
     void showsTheTextsOfItsInputs()
@@ -352,8 +375,9 @@ private:
         const char* runwayLines[] = {"takeoffRunwayLine", "landingRunwayLine"};
         const QColor sectionText[] = {colors.takeoffText, colors.landingText};
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(shown(runwayLines[i]), !c.runwayLines.isEmpty());
-            if (c.runwayLines.isEmpty())
+            const bool expectedShown = !c.runwayLines.isEmpty() && !c.runwayLines[i].isEmpty();
+            QCOMPARE(shown(runwayLines[i]), expectedShown);
+            if (!expectedShown)
                 continue;
             QWidget* line = label(runwayLines[i]);
             QCOMPARE(textOf(line), c.runwayLines[i]);
@@ -367,7 +391,9 @@ private:
         // Nothing else is on show: the fixed texts, the rows and the lines above.
         QStringList expected = {QStringLiteral("DÉCOLLAGE (Passage 15m)"), QStringLiteral("ATTERRISSAGE (Passage 15m)"),
                                 QStringLiteral("Notes et Corrections :"), c.marginLine, c.windLine};
-        expected << c.runwayLines;
+        for (const QString& text : c.runwayLines)
+            if (!text.isEmpty())
+                expected << text;
         for (const QString& text : {c.warning, c.wetLine, c.flapsLine})
             if (!text.isEmpty())
                 expected << text;
@@ -506,12 +532,14 @@ private slots:
     {
         QTest::addColumn<ThemeMode>("mode");
         QTest::addColumn<Case>("c");
-        const Case red{.aircraft = QStringLiteral("WT9 ULM"), .altitude = QStringLiteral("1000"),
+        const Case red{.aircraft = QStringLiteral("WT9 ULM"),
+                       .altitude = QStringLiteral("1000"),
                        .condition = QStringLiteral("Mouillée")};
         const Case orange{.mass = QStringLiteral("850")};
         const Case unavailable{.aircraft = QStringLiteral("Sans données")};
         const Case incomplete{.altitude = QString()};
-        const Case runway{.runway = QStringLiteral("479")};  // one line fits, the other does not
+        const Case runway{.takeoffRunway = QStringLiteral("479"),
+                          .landingRunway = QStringLiteral("479")};  // one line fits, the other does not
         for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
             const char* name = mode == ThemeMode::light ? "light" : "dark";
             QTest::addRow("%s, red warning", name) << mode << red;

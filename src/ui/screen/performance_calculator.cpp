@@ -79,8 +79,8 @@ NumberField::DecimalRounding safeRounding(InputField id)
 
 }  // namespace
 
-constexpr InputField allFields[] = {InputField::altitude, InputField::temperature, InputField::mass, InputField::wind,
-                                    InputField::runway};
+constexpr InputField allFields[] = {InputField::altitude, InputField::temperature,   InputField::mass,
+                                    InputField::wind,     InputField::takeoffRunway, InputField::landingRunway};
 
 PerformanceCalculator::PerformanceCalculator(QWidget* parent)
     : QWidget(parent)
@@ -111,7 +111,7 @@ PerformanceCalculator::PerformanceCalculator(QWidget* parent)
         connect(field, &QLineEdit::textChanged, this,
                 [this, field, id] { calculatorState.setText(id, field->text()); });
         connect(field, &QLineEdit::returnPressed, this, [this, field] { focusNextInput(field); });
-        if (id == InputField::runway)
+        if (id == InputField::takeoffRunway || id == InputField::landingRunway)
             continue;  // any length is a length: nothing to correct
         connect(field, &QLineEdit::textEdited, this, [this, id](const QString& text) { clampWhileTyping(id, text); });
         connect(field, &NumberField::focusChanged, this, [this, id] { correctOnFocusLoss(id); });
@@ -233,12 +233,19 @@ void PerformanceCalculator::buildWidgets()
     }
     panelLayout->addLayout(thirdRow);
 
-    // Optional, whole metres; no bounds to correct: any length is a length.
-    runwayField = makeField(NumberField::Filter::digits, 5, QStringLiteral("runwayField"), InputField::runway);
+    // Optional, whole metres; no bounds to correct: any length is a length. Take-off and landing
+    // often have different lengths available (a displaced threshold).
+    takeoffRunwayField =
+        makeField(NumberField::Filter::digits, 5, QStringLiteral("takeoffRunwayField"), InputField::takeoffRunway);
+    landingRunwayField =
+        makeField(NumberField::Filter::digits, 5, QStringLiteral("landingRunwayField"), InputField::landingRunway);
+    // Short labels, as the notes say "TO" and "LD"; a screen reader says them in full.
+    takeoffRunwayField->setAccessibleName(QStringLiteral("Piste disponible au décollage (m)"));
+    landingRunwayField->setAccessibleName(QStringLiteral("Piste disponible à l'atterrissage (m)"));
     auto* fourthRow = new QHBoxLayout;
     fourthRow->setSpacing(12);
-    fourthRow->addWidget(frame(QStringLiteral("Piste disponible (m)"), runwayField), 1);
-    fourthRow->addStretch(1);
+    fourthRow->addWidget(frame(QStringLiteral("Piste TO (m)"), takeoffRunwayField), 1);
+    fourthRow->addWidget(frame(QStringLiteral("Piste LD (m)"), landingRunwayField), 1);
     panelLayout->addLayout(fourthRow);
     bodyLayout->addWidget(panel);
 
@@ -287,7 +294,8 @@ void PerformanceCalculator::buildWidgets()
 
 QList<QWidget*> PerformanceCalculator::inputsInOrder() const
 {
-    return {altitudeField, temperatureField, massField, windField, surfaceBox, conditionBox, runwayField};
+    return {altitudeField, temperatureField, massField,          windField,
+            surfaceBox,    conditionBox,     takeoffRunwayField, landingRunwayField};
 }
 
 void PerformanceCalculator::focusNextInput(QWidget* from)
@@ -331,10 +339,12 @@ NumberField* PerformanceCalculator::fieldOf(InputField field) const
         return massField;
     case InputField::wind:
         return windField;
-    case InputField::runway:
+    case InputField::takeoffRunway:
+        return takeoffRunwayField;
+    case InputField::landingRunway:
         break;
     }
-    return runwayField;
+    return landingRunwayField;
 }
 
 // --- Redraw ----------------------------------------------------------------------------
@@ -421,7 +431,8 @@ std::pair<std::optional<double>, std::optional<double>> PerformanceCalculator::b
         if (const auto aircraft = calculatorState.selectedAircraft(); aircraft && !aircraft->isMassLocked)
             return {aircraft->minMass, aircraft->maxMass};
         break;
-    case InputField::runway:
+    case InputField::takeoffRunway:
+    case InputField::landingRunway:
         break;
     }
     return {};

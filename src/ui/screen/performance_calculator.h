@@ -88,7 +88,8 @@ private:
     NumberField* temperatureField = nullptr;
     NumberField* massField = nullptr;
     NumberField* windField = nullptr;
-    NumberField* runwayField = nullptr;
+    NumberField* takeoffRunwayField = nullptr;
+    NumberField* landingRunwayField = nullptr;
     OutlinedField* massFrame = nullptr;
     QLabel* atmosphereLine = nullptr;
     OutlinedComboBox* surfaceBox = nullptr;

@@ -92,7 +92,7 @@ void PerformanceCalculatorState::recompute()
             next.outcome = CalculationResult::Outcome::figures;
     }
     computed = std::move(next);
-    compareWithRunway();
+    compareWithRunways();
 }
 
 void PerformanceCalculatorState::caseChanged()
@@ -102,22 +102,27 @@ void PerformanceCalculatorState::caseChanged()
     emit changed();
 }
 
-void PerformanceCalculatorState::compareWithRunway()
+void PerformanceCalculatorState::compareWithRunways()
 {
-    const std::optional<double> runway = value(InputField::runway);
-    const bool compared = runway && computed.outcome == CalculationResult::Outcome::figures;
+    const bool hasFigures = computed.outcome == CalculationResult::Outcome::figures;
     const CorrectedPerformance& figures = computed.figures();
-    computed.takeoffRunway = compared ? runwayMargin(figures.takeoffDistanceWithMargin, *runway) : std::nullopt;
-    computed.landingRunway = compared ? runwayMargin(figures.landingDistanceWithMargin, *runway) : std::nullopt;
+    auto compare = [&](InputField field, double distance) -> std::optional<RunwayMargin> {
+        const std::optional<double> runway = value(field);
+        if (!hasFigures || !runway)
+            return std::nullopt;
+        return runwayMargin(distance, *runway);
+    };
+    computed.takeoffRunway = compare(InputField::takeoffRunway, figures.takeoffDistanceWithMargin);
+    computed.landingRunway = compare(InputField::landingRunway, figures.landingDistanceWithMargin);
 }
 
 void PerformanceCalculatorState::setText(InputField field, const QString& text)
 {
     if (!store(field, text))
         return;
-    // The runway changes none of the figures, only what is compared with them.
-    if (field == InputField::runway) {
-        compareWithRunway();
+    // A runway length changes none of the figures, only what is compared with them.
+    if (field == InputField::takeoffRunway || field == InputField::landingRunway) {
+        compareWithRunways();
     } else {
         if (field == InputField::mass)
             keepLockedMass();

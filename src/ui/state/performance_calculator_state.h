@@ -27,8 +27,13 @@ QString choiceText(Choice choice)
     return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
-/// @brief The number fields of the screen, in reading order; the runway available is optional.
-enum class InputField { altitude, temperature, mass, wind, runway };
+/// @brief The number fields of the screen, in reading order; the two runway lengths available
+/// (for take-off, for landing) are optional.
+enum class InputField { altitude, temperature, mass, wind, takeoffRunway, landingRunway };
+
+/// @brief How many fields InputField names.
+inline constexpr std::size_t inputFieldCount = 6;
+static_assert(static_cast<std::size_t>(InputField::landingRunway) + 1 == inputFieldCount);
 
 /// @brief The two sections of the results.
 enum class ResultSection { takeoff, landing };
@@ -49,7 +54,7 @@ struct CalculationResult {
     /// @brief The case and its whole chain (figures, steps, factors); set from noData on.
     PerformanceCase inputs;
     CalculationDetail detail;
-    /// @brief What the runway available leaves after each distance with margin, when entered.
+    /// @brief What each section's runway length leaves after its distance with margin, when entered.
     std::optional<RunwayMargin> takeoffRunway;
     std::optional<RunwayMargin> landingRunway;
 
@@ -151,8 +156,8 @@ private:
     void recompute();
     /// @brief A choice or the aircraft changed: computes the figures again and says both.
     void caseChanged();
-    /// @brief Compares the figures held with the runway available; the caller says so.
-    void compareWithRunway();
+    /// @brief Compares the figures held with the runway lengths entered; the caller says so.
+    void compareWithRunways();
 
     AircraftList aircraft;
     std::shared_ptr<const Aircraft> selected;
@@ -163,8 +168,8 @@ private:
     int loadsInFlight = 0;
     RunwaySurface surface = RunwaySurface::hard;
     RunwayCondition condition = RunwayCondition::dry;
-    std::array<QString, 5> texts;
-    std::array<std::optional<double>, 5> values;
+    std::array<QString, inputFieldCount> texts;
+    std::array<std::optional<double>, inputFieldCount> values;
     CalculationResult computed;
     CatalogueAddresses catalogueAddresses = CatalogueAddresses::defaults();
     std::unique_ptr<CatalogueClient> catalogue;

@@ -25,6 +25,8 @@ public:
     /// @brief A short warning at the right end, with the outline in the error colour; empty hides it.
     void setHint(const QString& text);
     QString hint() const;
+    /// @brief The label set into the border.
+    QString label() const { return labelText; }
 
     /// @brief Never narrower than its label, so the label is never cut.
     QSize minimumSizeHint() const override;

@@ -638,20 +638,20 @@ private slots:
         QCOMPARE(numberUsed(*screen, QStringLiteral("takeoffRunwayField")), std::optional<double>(479));
         QVERIFY(takeoffLine->isVisible());
         QVERIFY(!landingLine->isVisible());
-        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Piste trop courte de 1 m"));
+        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Piste trop courte de 1 m avec marge"));
 
         // A shorter landing length: 420 m* fits in 420 m, while the take-off's 479 m does not hold 480 m*.
         typeInto(landing, QStringLiteral("420"));
         QVERIFY(takeoffLine->isVisible() && landingLine->isVisible());
-        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Piste trop courte de 1 m"));
-        QCOMPARE(landingLine->property("text").toString(), QStringLiteral("Reste 0 m"));
+        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Piste trop courte de 1 m avec marge"));
+        QCOMPARE(landingLine->property("text").toString(), QStringLiteral("Reste 0 m avec marge"));
         // Every keystroke counts, as in the other fields, and only in its own section.
         QTest::keyClick(landing, Qt::Key_Backspace);
-        QCOMPARE(landingLine->property("text").toString(), QStringLiteral("Piste trop courte de 378 m"));
-        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Piste trop courte de 1 m"));
+        QCOMPARE(landingLine->property("text").toString(), QStringLiteral("Piste trop courte de 378 m avec marge"));
+        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Piste trop courte de 1 m avec marge"));
         QTest::keyClicks(takeoff, QStringLiteral("0"));
-        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Reste 4310 m"));
-        QCOMPARE(landingLine->property("text").toString(), QStringLiteral("Piste trop courte de 378 m"));
+        QCOMPARE(takeoffLine->property("text").toString(), QStringLiteral("Reste 4310 m avec marge"));
+        QCOMPARE(landingLine->property("text").toString(), QStringLiteral("Piste trop courte de 378 m avec marge"));
 
         // Emptied one at a time, each line goes with its field; both empty, the screen is what it
         // was before, to the pixel.

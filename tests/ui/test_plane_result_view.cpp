@@ -242,19 +242,21 @@ private slots:
         // The runway against the figures with margin: 480 m* and 420 m*, or 560 m* and 490 m*.
         QTest::addRow("runway that fits") << Case{.takeoffRunway = QStringLiteral("1000"),
                                                   .landingRunway = QStringLiteral("1000"),
-                                                  .runwayLines = {"Reste 520 m", "Reste 580 m"}};
-        QTest::addRow("runway that exactly fits") << Case{.takeoffRunway = QStringLiteral("480"),
-                                                          .landingRunway = QStringLiteral("480"),
-                                                          .runwayLines = {"Reste 0 m", "Reste 60 m"}};
-        QTest::addRow("runway 1 m too short") << Case{.takeoffRunway = QStringLiteral("479"),
-                                                      .landingRunway = QStringLiteral("479"),
-                                                      .runwayLines = {"Piste trop courte de 1 m", "Reste 59 m"}};
+                                                  .runwayLines = {"Reste 520 m avec marge", "Reste 580 m avec marge"}};
+        QTest::addRow("runway that exactly fits")
+            << Case{.takeoffRunway = QStringLiteral("480"),
+                    .landingRunway = QStringLiteral("480"),
+                    .runwayLines = {"Reste 0 m avec marge", "Reste 60 m avec marge"}};
+        QTest::addRow("runway 1 m too short")
+            << Case{.takeoffRunway = QStringLiteral("479"),
+                    .landingRunway = QStringLiteral("479"),
+                    .runwayLines = {"Piste trop courte de 1 m avec marge", "Reste 59 m avec marge"}};
         QTest::addRow("runway, beginner's margin")
             << Case{.pilot = QStringLiteral("Débutant"),
                     .takeoffRunway = QStringLiteral("500"),
                     .landingRunway = QStringLiteral("500"),
                     .marginLine = QStringLiteral("(*) Distance majorée de 40% (Pilote Débutant)"),
-                    .runwayLines = {"Piste trop courte de 60 m", "Reste 10 m"}};
+                    .runwayLines = {"Piste trop courte de 60 m avec marge", "Reste 10 m avec marge"}};
         // 327.6 m with margin on landing is shown 328 m*: the runway line counts that figure.
         QTest::addRow("runway against a figure rounded up")
             << Case{.wind = QStringLiteral("10"),
@@ -262,7 +264,7 @@ private slots:
                     .landingRunway = QStringLiteral("327"),
                     .landing = {"117 m", "328 m*", "273 m"},
                     .windLine = QStringLiteral("• Vent TO: x0.85 | LD: x0.78"),
-                    .runwayLines = {"Piste trop courte de 81 m", "Piste trop courte de 1 m"}};
+                    .runwayLines = {"Piste trop courte de 81 m avec marge", "Piste trop courte de 1 m avec marge"}};
         QTest::addRow("runway, missing data") << Case{.altitude = QString(),
                                                       .takeoffRunway = QStringLiteral("1000"),
                                                       .landingRunway = QStringLiteral("1000"),
@@ -273,20 +275,21 @@ private slots:
                                                  .message = noData};
         // Each section against its own length; a length left empty hides its line alone.
         QTest::addRow("take-off length only")
-            << Case{.takeoffRunway = QStringLiteral("1000"), .runwayLines = {"Reste 520 m", ""}};
-        QTest::addRow("landing length only, too short")
-            << Case{.landingRunway = QStringLiteral("400"), .runwayLines = {"", "Piste trop courte de 20 m"}};
+            << Case{.takeoffRunway = QStringLiteral("1000"), .runwayLines = {"Reste 520 m avec marge", ""}};
+        QTest::addRow("landing length only, too short") << Case{
+            .landingRunway = QStringLiteral("400"), .runwayLines = {"", "Piste trop courte de 20 m avec marge"}};
         // A typo for 750 kg: never "-306 m*", never "Reste 1106 m".
         QTest::addRow("figures below zero") << Case{.aircraft = QStringLiteral("Pente"),
                                                     .mass = QStringLiteral("75"),
                                                     .takeoffRunway = QStringLiteral("800"),
                                                     .landingRunway = QStringLiteral("800"),
                                                     .message = notDistances};
-        QTest::addRow("the same mass within the tables") << Case{.aircraft = QStringLiteral("Pente"),
-                                                                 .mass = QStringLiteral("900"),
-                                                                 .takeoffRunway = QStringLiteral("800"),
-                                                                 .landingRunway = QStringLiteral("800"),
-                                                                 .runwayLines = {"Reste 320 m", "Reste 380 m"}};
+        QTest::addRow("the same mass within the tables")
+            << Case{.aircraft = QStringLiteral("Pente"),
+                    .mass = QStringLiteral("900"),
+                    .takeoffRunway = QStringLiteral("800"),
+                    .landingRunway = QStringLiteral("800"),
+                    .runwayLines = {"Reste 320 m avec marge", "Reste 380 m avec marge"}};
         QTest::addRow("figures beyond any number") << Case{.aircraft = QStringLiteral("Démesuré"),
                                                            .takeoffRunway = QStringLiteral("800"),
                                                            .landingRunway = QStringLiteral("800"),

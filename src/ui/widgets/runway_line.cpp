@@ -16,13 +16,20 @@ constexpr int verticalPadding = 6;
 constexpr int iconSize = 16;
 constexpr qreal radius = 6;
 constexpr qreal borderWidth = 1.5;
+// What the runway is compared with: the distance with margin, not the distance the tables give.
+const QString qualifier = QStringLiteral("avec marge");
+// The longest usual text, whatever is shown: a new figure never lays out the panel.
+const QString longestMeasure = QStringLiteral("Piste trop courte de 00000 m");
 }  // namespace
 
 RunwayLine::RunwayLine(const QString& objectName, const QString& spokenName) : spokenName(spokenName)
 {
     setObjectName(objectName);
     setAccessibleName(spokenName);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Two lines when the width leaves no room for one; the height follows the width, never the text.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     // Bold only: the size still follows the screen's large text.
     QFont bold;
     bold.setBold(true);
@@ -30,19 +37,21 @@ RunwayLine::RunwayLine(const QString& objectName, const QString& spokenName) : s
     setSectionColors(QColor(), QColor());
 }
 
-QString RunwayLine::textFor(const RunwayMargin& margin)
+QString RunwayLine::measureFor(const RunwayMargin& margin)
 {
     const QString metres = QString::fromStdString(formatWholeMetres(margin.metres)) + QStringLiteral(" m");
     return margin.fits ? QStringLiteral("Reste ") + metres : QStringLiteral("Piste trop courte de ") + metres;
 }
 
+QString RunwayLine::textFor(const RunwayMargin& margin) { return measureFor(margin) + QLatin1Char(' ') + qualifier; }
+
 void RunwayLine::setMargin(const RunwayMargin& margin)
 {
-    const QString text = textFor(margin);
-    if (text == shown && margin.fits == runwayFits)
+    const QString measure = measureFor(margin);
+    if (measure == shown && margin.fits == runwayFits)
         return;
-    shown = text;
-    setAccessibleName(spokenName + QStringLiteral(" : ") + text);
+    shown = measure;
+    setAccessibleName(spokenName + QStringLiteral(" : ") + text());
     if (margin.fits != runwayFits) {
         runwayFits = margin.fits;
         applyTextColor();
@@ -70,16 +79,31 @@ void RunwayLine::applyTextColor()
     update();
 }
 
-QSize RunwayLine::sizeHint() const { return minimumSizeHint(); }
+QString RunwayLine::text() const { return shown + QLatin1Char(' ') + qualifier; }
+
+int RunwayLine::oneLineWidth() const
+{
+    return fontMetrics().horizontalAdvance(longestMeasure + QLatin1Char(' ') + qualifier) + iconSize + 5 * padding;
+}
+
+int RunwayLine::heightOfLines(int lines) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return std::max(lines * metrics.height(), iconSize) + 2 * verticalPadding;
+}
+
+QSize RunwayLine::sizeHint() const { return {oneLineWidth(), heightOfLines(1)}; }
 
 QSize RunwayLine::minimumSizeHint() const
 {
-    // Room for the longest usual text, whatever is shown: a new figure never lays out the panel.
     const QFontMetrics metrics = fontMetrics();
-    const int width =
-        metrics.horizontalAdvance(QStringLiteral("Piste trop courte de 00000 m")) + iconSize + 5 * padding;
-    return {width, std::max(metrics.height(), iconSize) + 2 * verticalPadding};
+    const int widest = std::max(metrics.horizontalAdvance(longestMeasure), metrics.horizontalAdvance(qualifier));
+    return {widest + iconSize + 5 * padding, heightOfLines(1)};
 }
+
+bool RunwayLine::hasHeightForWidth() const { return true; }
+
+int RunwayLine::heightForWidth(int width) const { return heightOfLines(width >= oneLineWidth() ? 1 : 2); }
 
 void RunwayLine::paintEvent(QPaintEvent*)
 {
@@ -107,8 +131,9 @@ void RunwayLine::paintEvent(QPaintEvent*)
     if (!runwayFits)
         textArea.setLeft(textArea.left() + iconSize + padding);
     painter.setPen(palette().color(foregroundRole()));
-    const QString elided = fontMetrics().elidedText(shown, Qt::ElideRight, textArea.width());
-    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, elided);
+    // On one line when it fits, otherwise what is measured over what it is measured against.
+    const QString lines = width() >= oneLineWidth() ? text() : shown + QLatin1Char('\n') + qualifier;
+    painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, lines);
 }
 
 void RunwayLine::changeEvent(QEvent* event)

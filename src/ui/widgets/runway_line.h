@@ -10,8 +10,10 @@
 
 namespace avelko {
 
-/// @brief "Reste 388 m" on the section's tint, or "Piste trop courte de 112 m" in the red warning
-/// style. Its height never follows its text, so a new figure repaints the line alone.
+/// @brief "Reste 388 m avec marge" on the section's tint, or "Piste trop courte de 112 m avec marge"
+/// in the red warning style: the runway against the distance with margin. Too narrow for one line,
+/// "avec marge" goes under the figure. Its height follows its width, never its text, so a new figure
+/// repaints the line alone.
 class RunwayLine : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ text)
@@ -20,7 +22,7 @@ public:
     /// @param spokenName what a screen reader says before the text
     RunwayLine(const QString& objectName, const QString& spokenName);
 
-    /// @brief "Reste 388 m" or "Piste trop courte de 112 m".
+    /// @brief "Reste 388 m avec marge" or "Piste trop courte de 112 m avec marge".
     static QString textFor(const RunwayMargin& margin);
 
     void setMargin(const RunwayMargin& margin);
@@ -28,21 +30,28 @@ public:
     /// again on every theme change, it also takes the theme's red for a runway too short.
     void setSectionColors(const QColor& fill, const QColor& text);
 
-    QString text() const { return shown; }
+    QString text() const;
     bool fits() const { return runwayFits; }
     QColor fillColor() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    /// @brief "Reste 388 m" or "Piste trop courte de 112 m", without what it is measured against.
+    static QString measureFor(const RunwayMargin& margin);
+    /// @brief The width the longest usual text needs on one line.
+    int oneLineWidth() const;
+    int heightOfLines(int lines) const;
     void applyTextColor();
 
-    QString shown;
+    QString shown;  ///< what is measured, without "avec marge"
     QString spokenName;
     bool runwayFits = true;
     QColor sectionFill;

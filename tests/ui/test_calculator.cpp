@@ -418,6 +418,66 @@ private slots:
         }
     }
 
+    // With both runway lines, a wet runway and an aircraft that adds its own line, every note can
+    // still be read whole, at once or by scrolling the results.
+    void everyNoteCanBeRead_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("largeText");
+        QTest::newRow("minimum size") << QSize(350, 600) << false;
+        QTest::newRow("minimum size, large text") << QSize(350, 600) << true;
+        QTest::newRow("default size") << QSize(450, 800) << false;
+        QTest::newRow("default size, large text") << QSize(450, 800) << true;
+    }
+
+    void everyNoteCanBeRead()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, largeText);
+        TemporaryWorkingDirectory dir;
+        storeAircraft(aircraftJson("WT9 ULM"));
+        awaitTask(StorageService().setIsLargeText(largeText));
+        AvelkoApp app;
+        app.resize(size);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        PerformanceCalculator* screen = app.calculator();
+        QTRY_VERIFY(!screen->state()->isLoading());
+        QCOMPARE(app.size(), size);
+        screen->state()->setRunwayCondition(RunwayCondition::wet);
+        field(*screen, InputField::takeoffRunway)->setText(QStringLiteral("600"));
+        field(*screen, InputField::landingRunway)->setText(QStringLiteral("1"));
+        QCoreApplication::processEvents();
+
+        auto* view = screen->findChild<PlaneResultView*>();
+        QStringList lines;
+        for (const char* name : {"takeoffRunwayLine", "landingRunwayLine", "notesTitle", "marginLine", "windLine",
+                                 "wetRunwayLine", "flapsLine"}) {
+            auto* line = view->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(line->isVisible(), name);
+            lines << QLatin1String(name);
+            // Drawn at its full height: a wrapped text has all its lines.
+            if (line->hasHeightForWidth())
+                QVERIFY2(line->height() >= line->heightForWidth(line->width()), name);
+            else
+                QVERIFY2(line->height() >= line->minimumSizeHint().height(), name);
+            QVERIFY2(line->width() >= line->minimumSizeHint().width(), name);
+            // And it can be brought whole into the view.
+            view->ensureWidgetVisible(line, 0, 0);
+            QCoreApplication::processEvents();
+            const QRect shown(line->mapTo(view->viewport(), QPoint(0, 0)), line->size());
+            QVERIFY2(view->viewport()->rect().contains(shown),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4×%5 in %6×%7")
+                                    .arg(QLatin1String(name))
+                                    .arg(shown.x())
+                                    .arg(shown.y())
+                                    .arg(shown.width())
+                                    .arg(shown.height())
+                                    .arg(view->viewport()->width())
+                                    .arg(view->viewport()->height())));
+        }
+    }
+
     void darkThemeRestylesTheScreen()
     {
         TemporaryWorkingDirectory dir;

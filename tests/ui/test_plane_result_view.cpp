@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include "reference_aircraft.h"
@@ -529,6 +530,53 @@ private slots:
         applyTheme(ThemeMode::light);
         QTRY_COMPARE(textColor(box), themeColors(ThemeMode::light).marginText);
         QCOMPARE(textColor(warning), themeColors(ThemeMode::light).warningRed);
+    }
+
+    // Taller than its room, the view scrolls, and its handle stands out from the page in both
+    // themes: the pilot sees that more notes follow.
+    void aScrollingViewShowsItsHandle_data()
+    {
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::newRow("light") << ThemeMode::light;
+        QTest::newRow("dark") << ThemeMode::dark;
+    }
+
+    void aScrollingViewShowsItsHandle()
+    {
+        QFETCH(ThemeMode, mode);
+        applyTheme(mode);
+        Case c{.aircraft = QStringLiteral("WT9 ULM"),
+               .altitude = QStringLiteral("1000"),
+               .condition = QStringLiteral("Mouillée")};
+        c.takeoffRunway = c.landingRunway = QStringLiteral("1");
+        PlaneResultView view;
+        view.resize(400, 300);
+        view.setResult(resultOf(c));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QScrollBar* bar = view.verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        option.subControls = QStyle::SC_All;
+        const QRect handle =
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        QVERIFY(!handle.isEmpty());
+        const QImage drawn = bar->grab().toImage();
+        const QColor centre =
+            drawn.pixelColor(drawn.rect().center().x(), handle.center().y() * drawn.height() / bar->height());
+        const QColor page = view.widget()->palette().color(QPalette::Window);
+        QVERIFY2(
+            contrast(centre, page) >= 3.0,
+            qPrintable(QStringLiteral("%1 on %2: %3").arg(centre.name(), page.name()).arg(contrast(centre, page))));
     }
 
     void textContrast_data()

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "number_text.h"
@@ -392,6 +393,12 @@ void PlaneResultView::applyColors()
     setTextColor(notDistancesText, c.error);
     setTextColor(takeoffTitle, c.figureText);
     setTextColor(landingTitle, c.figureText);
+
+    // The style draws the scroll bar's handle in the button colour, the cards' white, barely seen
+    // on the page; in the grey of secondary text, the pilot sees that the notes go on below.
+    QPalette bar = verticalScrollBar()->palette();
+    bar.setColor(QPalette::Button, c.mutedText);
+    verticalScrollBar()->setPalette(bar);
 
     for (ValueBox* box : {takeoffRoll, takeoffDistance})
         box->setFill(c.takeoffTint);

@@ -35,6 +35,17 @@ RunwayLine::RunwayLine(const QString& objectName, const QString& spokenName) : s
     bold.setBold(true);
     setFont(bold);
     setSectionColors(QColor(), QColor());
+    measureTexts();
+}
+
+void RunwayLine::measureTexts()
+{
+    // Measured once per font: the layout asks for these sizes far more often than the font changes.
+    const QFontMetrics metrics = fontMetrics();
+    const int frame = iconSize + 5 * padding;
+    oneLineWidth = metrics.horizontalAdvance(longestMeasure + QLatin1Char(' ') + qualifier) + frame;
+    leastWidth = std::max(metrics.horizontalAdvance(longestMeasure), metrics.horizontalAdvance(qualifier)) + frame;
+    lineHeight = metrics.height();
 }
 
 QString RunwayLine::measureFor(const RunwayMargin& margin)
@@ -81,29 +92,15 @@ void RunwayLine::applyTextColor()
 
 QString RunwayLine::text() const { return shown + QLatin1Char(' ') + qualifier; }
 
-int RunwayLine::oneLineWidth() const
-{
-    return fontMetrics().horizontalAdvance(longestMeasure + QLatin1Char(' ') + qualifier) + iconSize + 5 * padding;
-}
+int RunwayLine::heightOfLines(int lines) const { return std::max(lines * lineHeight, iconSize) + 2 * verticalPadding; }
 
-int RunwayLine::heightOfLines(int lines) const
-{
-    const QFontMetrics metrics = fontMetrics();
-    return std::max(lines * metrics.height(), iconSize) + 2 * verticalPadding;
-}
+QSize RunwayLine::sizeHint() const { return {oneLineWidth, heightOfLines(1)}; }
 
-QSize RunwayLine::sizeHint() const { return {oneLineWidth(), heightOfLines(1)}; }
-
-QSize RunwayLine::minimumSizeHint() const
-{
-    const QFontMetrics metrics = fontMetrics();
-    const int widest = std::max(metrics.horizontalAdvance(longestMeasure), metrics.horizontalAdvance(qualifier));
-    return {widest + iconSize + 5 * padding, heightOfLines(1)};
-}
+QSize RunwayLine::minimumSizeHint() const { return {leastWidth, heightOfLines(1)}; }
 
 bool RunwayLine::hasHeightForWidth() const { return true; }
 
-int RunwayLine::heightForWidth(int width) const { return heightOfLines(width >= oneLineWidth() ? 1 : 2); }
+int RunwayLine::heightForWidth(int width) const { return heightOfLines(width >= oneLineWidth ? 1 : 2); }
 
 void RunwayLine::paintEvent(QPaintEvent*)
 {
@@ -132,15 +129,16 @@ void RunwayLine::paintEvent(QPaintEvent*)
         textArea.setLeft(textArea.left() + iconSize + padding);
     painter.setPen(palette().color(foregroundRole()));
     // On one line when it fits, otherwise what is measured over what it is measured against.
-    const QString lines = width() >= oneLineWidth() ? text() : shown + QLatin1Char('\n') + qualifier;
+    const QString lines = width() >= oneLineWidth ? text() : shown + QLatin1Char('\n') + qualifier;
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, lines);
 }
 
 void RunwayLine::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        measureTexts();
         updateGeometry();
-    else if (event->type() == QEvent::PaletteChange)
+    } else if (event->type() == QEvent::PaletteChange)
         update();
     QWidget::changeEvent(event);
 }

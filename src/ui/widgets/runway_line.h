@@ -46,13 +46,16 @@ protected:
 private:
     /// @brief "Reste 388 m" or "Piste trop courte de 112 m", without what it is measured against.
     static QString measureFor(const RunwayMargin& margin);
-    /// @brief The width the longest usual text needs on one line.
-    int oneLineWidth() const;
+    /// @brief Measures the texts the sizes depend on, in the font of the moment.
+    void measureTexts();
     int heightOfLines(int lines) const;
     void applyTextColor();
 
     QString shown;  ///< what is measured, without "avec marge"
     QString spokenName;
+    int oneLineWidth = 0;  ///< what the longest usual text needs on one line
+    int leastWidth = 0;    ///< what it needs on two
+    int lineHeight = 0;
     bool runwayFits = true;
     QColor sectionFill;
     QColor sectionText;

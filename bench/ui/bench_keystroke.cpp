@@ -194,11 +194,12 @@ void altitudeKeystrokes(benchmark::State& state, const QString& takeoffLength, c
 
 void BM_AltitudeKeystroke(benchmark::State& state) { altitudeKeystrokes(state, QString(), QString()); }
 
-// 520 m: the take-off line says what is left at 150 ft (485 m*) and what is missing at 1500 ft
-// (548 m*), so every keystroke also switches its style.
+// Two lengths: 520 m for take-off says what is left at 150 ft (488 m*) and what is missing at
+// 1500 ft (557 m*); 430 m for landing likewise (422 m*, then 434 m*). Every keystroke switches the
+// style of both lines.
 void BM_AltitudeKeystrokeWithRunway(benchmark::State& state)
 {
-    altitudeKeystrokes(state, QStringLiteral("520"), QStringLiteral("520"));
+    altitudeKeystrokes(state, QStringLiteral("520"), QStringLiteral("430"));
 }
 
 // For reference: the same window repainted whole with nothing changed, to tell the painting of

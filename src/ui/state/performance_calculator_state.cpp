@@ -73,6 +73,7 @@ void PerformanceCalculatorState::recompute()
     CalculationResult next;
     next.aircraft = selected;
     next.findings = selectedFindings;
+    next.provenance = provenance;
     const std::optional<double> altitude = value(InputField::altitude);
     const std::optional<double> temperature = value(InputField::temperature);
     const std::optional<double> mass = value(InputField::mass);
@@ -120,6 +121,7 @@ void PerformanceCalculatorState::setText(InputField field, const QString& text)
 {
     if (!store(field, text))
         return;
+    dropProvenanceOf(field);
     // A runway length changes none of the figures, only what is compared with them.
     if (field == InputField::takeoffRunway || field == InputField::landingRunway) {
         compareWithRunways();
@@ -188,6 +190,65 @@ void PerformanceCalculatorState::showMessage(const QString& text, MessageKind ki
         emit message(text, kind);
     else if (kind != MessageKind::underWay)  // the outcome follows, and says what happened
         qInfo("%s", qUtf8Printable(text));
+}
+
+// --- Today's conditions ----------------------------------------------------------------
+
+void PerformanceCalculatorState::applyConditions(const ConditionsToApply& conditions)
+{
+    // Whole numbers, as the fields hold them; a length absent empties its field.
+    const auto whole = [](std::optional<double> value) {
+        if (!value)
+            return QString();
+        return QString::fromStdString(formatFixed(*value == 0 ? 0.0 : *value, 0));
+    };
+    const std::pair<InputField, std::optional<double>> written[] = {
+        {InputField::altitude, conditions.altitude},
+        {InputField::temperature, conditions.temperature},
+        {InputField::wind, conditions.wind},
+        {InputField::takeoffRunway, conditions.takeoffRunwayM},
+        {InputField::landingRunway, conditions.landingRunwayM},
+    };
+    for (const auto& [field, value] : written)
+        store(field, whole(value));
+    provenance = conditions.provenance;
+    const bool surfaceChanged = conditions.surface && *conditions.surface != surface;
+    if (surfaceChanged)
+        surface = *conditions.surface;
+    recompute();
+    for (const auto& [field, value] : written)
+        emit textChanged(field, text(field));
+    emit resultChanged();
+    if (surfaceChanged)
+        emit changed();
+}
+
+void PerformanceCalculatorState::dropProvenanceOf(InputField field)
+{
+    ConditionsProvenance& from = provenance;
+    switch (field) {
+    case InputField::altitude:
+        from.altitude.reset();
+        break;
+    case InputField::temperature:
+        from.temperature.reset();
+        break;
+    case InputField::wind:
+        from.wind.reset();
+        break;
+    case InputField::takeoffRunway:
+        from.takeoffRunway.reset();
+        break;
+    case InputField::landingRunway:
+        from.landingRunway.reset();
+        break;
+    case InputField::mass:
+        return;
+    }
+    // The METAR stays said only while a value worked out of it does.
+    if (!from.altitude && !from.temperature && !from.wind)
+        from.metar.clear();
+    computed.provenance = provenance;
 }
 
 // --- Loading ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "catalogue_client.h"
 #include "performance_logic.h"
+#include "state/conditions_provenance.h"
 #include "storage_service.h"
 #include "widgets/theme.h"
 
@@ -57,6 +58,8 @@ struct CalculationResult {
     /// @brief What each section's runway length leaves after its distance with margin, when entered.
     std::optional<RunwayMargin> takeoffRunway;
     std::optional<RunwayMargin> landingRunway;
+    /// @brief Where the values came from, when "Conditions du jour" wrote them: only what still holds.
+    ConditionsProvenance provenance;
 
     bool hasCase() const { return outcome >= Outcome::noData; }
     const CorrectedPerformance& figures() const { return detail.figures; }
@@ -124,6 +127,12 @@ public:
     /// what was stored stays stored.
     QCoro::Task<> downloadAircraft(QString fileName);
 
+    /// @brief Writes today's conditions into the fields (never the mass) and the surface when
+    /// given, computes once and keeps where they came from; each view shows the new texts.
+    void applyConditions(const ConditionsToApply& conditions);
+    /// @brief Where the values held came from, for the parts the pilot has not changed since.
+    const ConditionsProvenance& conditionsProvenance() const { return provenance; }
+
     /// @brief Hands a message to whoever shows them; to the console when nobody does.
     void showMessage(const QString& text, MessageKind kind);
 
@@ -173,6 +182,10 @@ private:
     CalculationResult computed;
     CatalogueAddresses catalogueAddresses = CatalogueAddresses::defaults();
     std::unique_ptr<CatalogueClient> catalogue;
+
+    /// @brief A field changed by hand: what "Conditions du jour" said of it no longer holds.
+    void dropProvenanceOf(InputField field);
+    ConditionsProvenance provenance;
 };
 
 }  // namespace avelko

@@ -27,7 +27,7 @@ private slots:
     void init();
     void cleanup();
 
-    void showsFiveEntriesAndCloseDoesNothing();
+    void showsSixEntriesAndCloseDoesNothing();
     void entryRunsItsAction_data();
     void entryRunsItsAction();
     void otherValuesDoNothing();
@@ -74,7 +74,7 @@ void MainMenuTest::chooseEntry(const QString& label)
     QVERIFY2(window.chooseMenuEntry(label), qPrintable(QStringLiteral("no entry ") + label));
 }
 
-void MainMenuTest::showsFiveEntriesAndCloseDoesNothing()
+void MainMenuTest::showsSixEntriesAndCloseDoesNothing()
 {
     QPointer<QMenu> menu = window.openMenu();
     QVERIFY(menu);
@@ -86,10 +86,10 @@ void MainMenuTest::showsFiveEntriesAndCloseDoesNothing()
         QVERIFY(!action->icon().isNull());
         QVERIFY(action->isEnabled());
     }
-    QCOMPARE(labels, QStringList({QStringLiteral("Paramètres"), QStringLiteral("À propos"),
+    QCOMPARE(labels, QStringList({QStringLiteral("Conditions du jour"), QStringLiteral("Paramètres"), QStringLiteral("À propos"),
                                   QStringLiteral("Mes applications"), QStringLiteral("Faire un don"),
                                   QStringLiteral("Partager")}));
-    QCOMPARE(values, QStringList({QStringLiteral("settings"), QStringLiteral("about"), QStringLiteral("corvane"),
+    QCOMPARE(values, QStringList({QStringLiteral("conditions"), QStringLiteral("settings"), QStringLiteral("about"), QStringLiteral("corvane"),
                                   QStringLiteral("donate"), QStringLiteral("share")}));
 
     QTest::keyClick(menu, Qt::Key_Escape);
@@ -103,6 +103,8 @@ void MainMenuTest::entryRunsItsAction_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("url");  // "share": the e-mail with the shared text
+    QTest::newRow("Conditions du jour") << QStringLiteral("Conditions du jour") << QStringLiteral("conditionsDialog")
+                                        << QString();
     QTest::newRow("Paramètres") << QStringLiteral("Paramètres") << QStringLiteral("settingsDialog") << QString();
     QTest::newRow("À propos") << QStringLiteral("À propos") << QStringLiteral("aboutDialog") << QString();
     QTest::newRow("Mes applications") << QStringLiteral("Mes applications") << QString() << siteRoot;

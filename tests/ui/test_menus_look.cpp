@@ -113,7 +113,7 @@ void MenuLookTest::mainMenuIsDrawnInTheThemeColours()
     QPointer<QMenu> menu = openMainMenu();
     QVERIFY(menu);
     const QList<QAction*> entries = menu->actions();
-    QCOMPARE(entries.size(), 5);
+    QCOMPARE(entries.size(), 6);
     // The dialogs' body text, in either text size: the large text belongs to the screen.
     QCOMPARE(menu->font().pointSizeF(), textSize::body);
 

@@ -6,6 +6,7 @@
 #include "avelko_config.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/calculation_detail_dialog.h"
+#include "dialogs/conditions_dialog.h"
 #include "dialogs/download_dialog.h"
 #include "dialogs/findings_dialog.h"
 #include "dialogs/settings_dialog.h"
@@ -26,6 +27,7 @@ struct MenuEntry {
 };
 
 constexpr MenuEntry menuEntries[] = {
+    {"Conditions du jour", "windsock", "conditions"},
     {"Paramètres", "gear", "settings"},
     {"À propos", "help-circle", "about"},
     {"Mes applications", "apps-grid", "corvane"},
@@ -87,7 +89,9 @@ void PerformanceCalculator::openMainMenu()
 
 void PerformanceCalculator::_onMenuSelected(const QString& value)
 {
-    if (value == QLatin1String("settings"))
+    if (value == QLatin1String("conditions"))
+        _showConditionsDialog();
+    else if (value == QLatin1String("settings"))
         _showSettingsDialog();
     else if (value == QLatin1String("about"))
         runDetached(_showAboutDialog());
@@ -102,6 +106,15 @@ void PerformanceCalculator::_onMenuSelected(const QString& value)
 void PerformanceCalculator::_showSettingsDialog()
 {
     auto* dialog = new SettingsDialog(this, state());
+    dialog->open();
+}
+
+void PerformanceCalculator::_showConditionsDialog()
+{
+    // One at a time, and never over another dialog: its values go to the screen.
+    if (topDialogOver(this) != this)
+        return;
+    auto* dialog = new ConditionsDialog(this, state());
     dialog->open();
 }
 

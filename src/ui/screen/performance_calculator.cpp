@@ -276,6 +276,8 @@ void PerformanceCalculator::buildWidgets()
     auto* detailShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
     connect(detailShortcut, &QShortcut::activated, this,
             [this] { _showCalculationDetail(ResultSection::takeoff); });
+    auto* conditionsShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    connect(conditionsShortcut, &QShortcut::activated, this, &PerformanceCalculator::_showConditionsDialog);
 
     pages->addWidget(contentPage);
     pages->setCurrentWidget(loadingPage);

@@ -38,6 +38,8 @@ public:
     /// @brief Runs the action of a menu entry by its value ("settings", "about", …).
     void _onMenuSelected(const QString& value);
     void _showSettingsDialog();
+    /// @brief Opens "Conditions du jour" over the screen; nothing while another dialog stands there.
+    void _showConditionsDialog();
     void _showDownloadDialog();
     QCoro::Task<> _showAboutDialog();
     /// @brief Opens "Détail du calcul" on that section; nothing while no figure is shown.

@@ -1,0 +1,119 @@
+#pragma once
+/// @file "Conditions du jour": from a METAR and an aerodrome's runway to the screen's altitude,
+/// temperature, wind and runway lengths, rounded on the safe side.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+
+#include "aerodromes.h"
+#include "dialogs/app_dialog.h"
+#include "state/conditions_provenance.h"
+
+class QCompleter;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace avelko {
+
+class AerodromeCompletionModel;
+class PerformanceCalculatorState;
+
+/// @brief A view of the screen's state: it writes into the state only on "Appliquer" (or Enter),
+/// and "Annuler" leaves everything as it was. The aerodromes are read when the dialog first opens;
+/// the pilot's own runway figures and the last aerodrome come from the store. Deletes itself when
+/// closed.
+class ConditionsDialog : public AppDialog {
+    Q_OBJECT
+public:
+    ConditionsDialog(QWidget* parent, PerformanceCalculatorState* state);
+
+    /// @brief What "Appliquer" would write now; absent while something it needs is missing.
+    std::optional<ConditionsToApply> conditionsToApply() const;
+    /// @brief Writes the conditions into the state and closes; nothing while they are incomplete.
+    /// Waits for the pilot's runway figures when they are still being read.
+    void apply();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    /// @brief Everything the dialog works out of what it holds, once per change.
+    struct Worked;
+
+    void buildWidgets();
+    void onMetarChanged();
+    void onAerodromeEdited(const QString& text);
+    /// @brief Takes that aerodrome (null: none); its runway figures of the pilot's are read.
+    void chooseAerodrome(const Aerodrome* aerodrome);
+    void fillRunwayEnds();
+    void chooseDefaultRunwayEnd();
+    void onRunwayActivated(int index);
+    void redraw();
+    Worked work() const;
+    std::optional<WindReport> windEntered(QString* problem) const;
+    const RunwayEnd* chosenEnd() const;
+    void showCorrectionOf(const RunwayEnd* end);
+
+    QCoro::Task<> readLastAerodrome();
+    QCoro::Task<> readCorrections(std::string aerodrome);
+    QCoro::Task<> saveCorrection();
+    QCoro::Task<> deleteCorrection();
+
+    QPointer<PerformanceCalculatorState> state;
+    const AerodromeDirectory* directory = nullptr;
+    QString directoryProblem;
+    const Aerodrome* aerodrome = nullptr;
+    std::vector<RunwayCorrection> corrections;  ///< the pilot's, for the aerodrome chosen
+    std::vector<RunwayEnd> ends;
+    std::optional<std::pair<double, double>> metarSector;  ///< the METAR's dddVddd, while its wind stands
+    bool endChosenByHand = false;
+    bool readingCorrections = false;
+    bool applyWhenRead = false;
+    bool aerodromeChosenByPilot = false;
+    int correctionsGeneration = 0;
+
+    QLineEdit* metarField = nullptr;
+    QLabel* metarReading = nullptr;
+    QLineEdit* aerodromeField = nullptr;
+    AerodromeCompletionModel* completionModel = nullptr;
+    QCompleter* completer = nullptr;
+    QLabel* aerodromeLine = nullptr;
+    QComboBox* runwayBox = nullptr;
+    QLineEdit* qnhField = nullptr;
+    QLineEdit* temperatureField = nullptr;
+    QLineEdit* directionField = nullptr;
+    QLineEdit* speedField = nullptr;
+    QLineEdit* gustField = nullptr;
+    QLabel* inputProblem = nullptr;
+    QLabel* pressureAltitudeLine = nullptr;
+    QLabel* isaLine = nullptr;
+    QLabel* densityLine = nullptr;
+    QLabel* windLine = nullptr;
+    QLabel* crosswindLine = nullptr;
+    QLabel* crosswindWarning = nullptr;
+    QLabel* slopeLine = nullptr;
+    QLabel* takeoffLengthLine = nullptr;
+    QLabel* landingLengthLine = nullptr;
+    QLabel* surfaceLine = nullptr;
+    QLabel* applyLine = nullptr;
+    QToolButton* correctionToggle = nullptr;
+    QWidget* correctionPanel = nullptr;
+    QLineEdit* takeoffCorrectionField = nullptr;
+    QLineEdit* landingCorrectionField = nullptr;
+    QComboBox* surfaceCorrectionBox = nullptr;
+    QPushButton* saveCorrectionButton = nullptr;
+    QPushButton* resetCorrectionButton = nullptr;
+    QLabel* correctionProblem = nullptr;
+    QPushButton* applyButton = nullptr;
+};
+
+}  // namespace avelko

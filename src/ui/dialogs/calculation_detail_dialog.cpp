@@ -164,6 +164,14 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
         page->add(frenchSpacing(QStringLiteral("⚠\u00A0La vérification des tables signale des chiffres lus ici : "
                                                "vérifiez-les dans le manuel de vol.")),
                   Tone::anomaly, QStringLiteral("detailAnomalyNote"));
+    // --- Where the values came from ("Conditions du jour") ------------------------------------
+    const QStringList origins = conditionsLines(result.provenance, section);
+    if (!origins.isEmpty()) {
+        page->heading(QStringLiteral("Conditions du jour"));
+        for (const QString& line : origins)
+            page->add(line, Tone::body, QStringLiteral("detailConditions"));
+    }
+    // -----------------------------------------------------------------------------------------
 
     // The keys, then each interpolation in the order computed.
     page->heading(QStringLiteral("Lecture de la table"));

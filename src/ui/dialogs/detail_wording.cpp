@@ -202,5 +202,50 @@ QString referenceRuleText(const Aircraft& aircraft)
            + plain(referenceAltitude) + QStringLiteral("\u00a0ft et ") + plain(referenceTemperature)
            + QStringLiteral("\u00a0°C");
 }
+// --- Where the values came from ("Conditions du jour") ----------------------------------------
+
+QStringList conditionsLines(const ConditionsProvenance& from, ResultSection section)
+{
+    QStringList lines;
+    if (!from.metar.isEmpty())
+        lines << QStringLiteral("METAR : ") + from.metar;
+    if (const auto& altitude = from.altitude) {
+        lines << QStringLiteral("Altitude de ") + from.aerodrome + QStringLiteral(" ") + plain(altitude->elevationFt)
+                     + QStringLiteral(" ft, QNH ") + plain(altitude->qnhHpa)
+                     + QStringLiteral(" hPa → altitude-pression ") + precise(altitude->pressureAltitudeFt)
+                     + QStringLiteral(" ft → ") + plain(altitude->applied) + QStringLiteral(" ft");
+    }
+    if (const auto& temperature = from.temperature) {
+        QString line = QStringLiteral("Température ") + plain(temperature->read) + QStringLiteral(" °C");
+        if (temperature->applied != temperature->read)
+            line += QStringLiteral(" → ") + plain(temperature->applied) + QStringLiteral(" °C");
+        lines << line;
+    }
+    if (const auto& wind = from.wind) {
+        QString line = QStringLiteral("Vent ");
+        if (wind->wind.direction)
+            line += plain(*wind->wind.direction) + QStringLiteral("° ");
+        else if (wind->wind.speed > 0)
+            line += QStringLiteral("variable ");
+        line += plain(wind->wind.speed) + QStringLiteral(" kt");
+        if (wind->wind.gust)
+            line += QStringLiteral(", rafales ") + plain(*wind->wind.gust) + QStringLiteral(" kt");
+        if (!wind->runway.isEmpty())
+            line += QStringLiteral(", piste ") + wind->runway + QStringLiteral(" (") + plain(wind->headingDeg)
+                    + QStringLiteral("°)");
+        lines << line + QStringLiteral(" → ") + windText(wind->applied).toLower();
+    }
+    const auto& runway = section == ResultSection::takeoff ? from.takeoffRunway : from.landingRunway;
+    if (runway) {
+        const QString what =
+            section == ResultSection::takeoff ? QStringLiteral("décollage") : QStringLiteral("atterrissage");
+        lines << QStringLiteral("Piste ") + runway->runway + QStringLiteral(", ") + what + QStringLiteral(" : ")
+                     + (runway->lengthM ? plain(*runway->lengthM) + QStringLiteral(" m") : QStringLiteral("inconnue"))
+                     + (runway->pilots ? QStringLiteral(" (vos valeurs)")
+                                       : QStringLiteral(" (longueur physique, à vérifier sur la carte de l'aérodrome)"));
+    }
+    return lines;
+}
+// ---------------------------------------------------------------------------------------------
 
 }  // namespace avelko::wording

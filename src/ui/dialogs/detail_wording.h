@@ -5,8 +5,11 @@
 #include <utility>
 
 #include <QString>
+#include <QStringList>
 
 #include "performance_logic.h"
+#include "state/conditions_provenance.h"
+#include "state/performance_calculator_state.h"
 
 namespace avelko::wording {
 
@@ -51,5 +54,11 @@ QString findingPlace(const DefinitionFinding& finding);
 QString findingLine(const DefinitionFinding& finding);
 /// @brief A finding as the detail quotes it under an entry it names.
 QString findingQuote(const DefinitionFinding& finding);
+
+// --- Where the values came from ("Conditions du jour") ----------------------------------------
+/// @brief The METAR as pasted, elevation and QNH → pressure altitude, wind and runway heading →
+/// component, and the runway length of that section: only the parts that still hold.
+QStringList conditionsLines(const ConditionsProvenance& from, ResultSection section);
+// ---------------------------------------------------------------------------------------------
 
 }  // namespace avelko::wording

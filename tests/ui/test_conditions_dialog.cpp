@@ -58,6 +58,7 @@ private slots:
         window.prepare();
         Json definition = referenceAircraft("Robin Essai");
         definition["defaultMass"] = 850;
+        definition["maxCrosswind"] = 12;
         storeAircraft(definition);
         QVERIFY(window.start());
         QApplication::setActiveWindow(window.app.get());
@@ -166,6 +167,31 @@ private slots:
         QVERIFY(dialog);
         QTRY_COMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("aerodromeField"))->text(), QStringLiteral("LFPN"));
         QTRY_VERIFY(dialog->findChild<QComboBox*>(QStringLiteral("runwayEndBox"))->count() == 4);
+    }
+
+    void aCrosswindBeyondTheAircraftsIsWarned_data()
+    {
+        // The aircraft has shown 12 kt; on 25R (250°) a wind from 300° is 50° across.
+        QTest::addColumn<QString>("wind");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("10° off, gust within") << QStringLiteral("24012G22KT") << false;
+        QTest::newRow("mean within, gust beyond") << QStringLiteral("30010G25KT") << true;
+        QTest::newRow("mean beyond") << QStringLiteral("34015KT") << true;
+        QTest::newRow("variable, counted across") << QStringLiteral("VRB13KT") << true;
+    }
+
+    void aCrosswindBeyondTheAircraftsIsWarned()
+    {
+        QFETCH(QString, wind);
+        QFETCH(bool, warned);
+        ConditionsDialog* dialog = openWithKeys();
+        QVERIFY(dialog);
+        QTest::keyClicks(metarField(dialog), QStringLiteral("LFPN 171200Z ") + wind + QStringLiteral(" 18/09 Q1005"));
+        QTRY_VERIFY(dialog->conditionsToApply().has_value());
+        auto* warning = dialog->findChild<QLabel*>(QStringLiteral("crosswindWarning"));
+        QCOMPARE(warning->isVisibleTo(dialog), warned);
+        if (warned)
+            QVERIFY2(warning->text().contains(QStringLiteral("12\u00A0kt")), qPrintable(warning->text()));
     }
 
     void theDetailSaysWhereTheValuesCameFromWhileTheyHold()

@@ -710,6 +710,18 @@ void ConditionsDialog::redraw()
     windLine->setText(wind);
     crosswindLine->setText(cross);
 
+    // The demonstrated crosswind of the aircraft in use, when its definition gives it.
+    const std::shared_ptr<const Aircraft> aircraft = state ? state->selectedAircraft() : nullptr;
+    const bool beyond =
+        aircraft && aircraft->maxCrosswind && w.worstCrosswind && *w.worstCrosswind > *aircraft->maxCrosswind;
+    crosswindWarning->setVisible(beyond);
+    if (beyond)
+        crosswindWarning->setText(QStringLiteral("Attention") + colon + QStringLiteral("vent de travers de ")
+                                  + withUnit(*w.worstCrosswind, 1, QStringLiteral("kt"))
+                                  + QStringLiteral(" (rafales comprises), au-delà des ")
+                                  + withUnit(*aircraft->maxCrosswind, 0, QStringLiteral("kt"))
+                                  + QStringLiteral(" démontrés de l'avion."));
+
     const RunwayEnd* end = w.end;
     if (end && end->slopePercent) {
         const double slope = *end->slopePercent;

@@ -188,10 +188,11 @@ private slots:
         QVERIFY(dialog);
         QTest::keyClicks(metarField(dialog), QStringLiteral("LFPN 171200Z ") + wind + QStringLiteral(" 18/09 Q1005"));
         QTRY_VERIFY(dialog->conditionsToApply().has_value());
-        auto* warning = dialog->findChild<QLabel*>(QStringLiteral("crosswindWarning"));
-        QCOMPARE(warning->isVisibleTo(dialog), warned);
+        const QStringList warning = dialog->findChild<DetailText*>(QStringLiteral("conditionsFigures"))
+                                        ->texts(QStringLiteral("crosswindWarning"));
+        QCOMPARE(warning.size(), warned ? 1 : 0);
         if (warned)
-            QVERIFY2(warning->text().contains(QStringLiteral("12\u00A0kt")), qPrintable(warning->text()));
+            QVERIFY2(warning[0].contains(QStringLiteral("12\u00A0kt")), qPrintable(warning[0]));
     }
 
     void theDetailSaysWhereTheValuesCameFromWhileTheyHold()

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -23,6 +24,7 @@
 #include "state/aerodrome_completion_model.h"
 #include "state/aerodrome_directory_loader.h"
 #include "state/performance_calculator_state.h"
+#include "widgets/detail_text.h"
 #include "widgets/outlined_combo_box.h"
 #include "widgets/outlined_field.h"
 #include "widgets/theme.h"
@@ -347,6 +349,9 @@ void ConditionsDialog::buildWidgets()
     completer->setCompletionRole(Qt::EditRole);
     completer->setMaxVisibleItems(8);
     completer->popup()->setObjectName(QStringLiteral("aerodromeCompletions"));
+    // Rows of one line each: the list is measured from its first row, not row by row.
+    if (auto* list = qobject_cast<QListView*>(completer->popup()))
+        list->setUniformItemSizes(true);
     aerodromeField->setCompleter(completer);
     layout->addWidget(framed(QStringLiteral("Aérodrome"), aerodromeField));
     aerodromeLine = lineLabel(QStringLiteral("aerodromeLine"));
@@ -379,21 +384,10 @@ void ConditionsDialog::buildWidgets()
     layout->addWidget(inputProblem);
 
     layout->addWidget(divider());
-    pressureAltitudeLine = lineLabel(QStringLiteral("pressureAltitudeLine"));
-    isaLine = lineLabel(QStringLiteral("isaLine"));
-    densityLine = lineLabel(QStringLiteral("densityAltitudeLine"));
-    windLine = lineLabel(QStringLiteral("windComponentLine"));
-    crosswindLine = lineLabel(QStringLiteral("crosswindLine"));
-    crosswindWarning = lineLabel(QStringLiteral("crosswindWarning"));
-    setTextColor(crosswindWarning, currentColors().warningRed);
-    crosswindWarning->hide();
-    slopeLine = lineLabel(QStringLiteral("slopeLine"));
-    takeoffLengthLine = lineLabel(QStringLiteral("takeoffLengthLine"));
-    landingLengthLine = lineLabel(QStringLiteral("landingLengthLine"));
-    surfaceLine = lineLabel(QStringLiteral("surfaceLine"));
-    for (QLabel* line : {pressureAltitudeLine, isaLine, densityLine, windLine, crosswindLine, crosswindWarning,
-                         slopeLine, takeoffLengthLine, landingLengthLine, surfaceLine})
-        layout->addWidget(line);
+    // The figures worked out, one widget for all the lines, redrawn in place.
+    figures = new DetailText(1.0);
+    figures->setObjectName(QStringLiteral("conditionsFigures"));
+    layout->addWidget(figures);
 
     // The pilot's own figures for the runway end chosen, from the official chart.
     correctionToggle = new QToolButton;
@@ -659,16 +653,22 @@ void ConditionsDialog::redraw()
     inputProblem->setText(w.problems.join(QStringLiteral("\n")));
     inputProblem->setVisible(!w.problems.isEmpty());
 
-    pressureAltitudeLine->setText(
+    std::vector<DetailText::Line> lines;
+    const auto put = [&lines](const QString& role, const QString& text,
+                              DetailText::Tone tone = DetailText::Tone::body) {
+        lines.push_back({text, tone, role, false});
+    };
+    put(QStringLiteral("pressureAltitude"),
         QStringLiteral("Altitude-pression") + colon
-        + (w.pressureAltitude ? withUnit(*w.pressureAltitude, 0, QStringLiteral("ft")) : QStringLiteral("--")));
-    isaLine->setText(QStringLiteral("Écart ISA") + colon
-                     + (w.isaDeviation ? (*w.isaDeviation > 0 ? QStringLiteral("+") : QString())
-                                             + withUnit(*w.isaDeviation, 1, QStringLiteral("°C"))
-                                       : QStringLiteral("--")));
-    densityLine->setText(
+            + (w.pressureAltitude ? withUnit(*w.pressureAltitude, 0, QStringLiteral("ft")) : QStringLiteral("--")));
+    put(QStringLiteral("isaDeviation"), QStringLiteral("Écart ISA") + colon
+                                            + (w.isaDeviation ? (*w.isaDeviation > 0 ? QStringLiteral("+") : QString())
+                                                                    + withUnit(*w.isaDeviation, 1, QStringLiteral("°C"))
+                                                              : QStringLiteral("--")));
+    put(QStringLiteral("densityAltitude"),
         QStringLiteral("Altitude-densité (pour information)") + colon
-        + (w.densityAltitude ? withUnit(*w.densityAltitude, 0, QStringLiteral("ft")) : QStringLiteral("--")));
+            + (w.densityAltitude ? withUnit(*w.densityAltitude, 0, QStringLiteral("ft")) : QStringLiteral("--")),
+        DetailText::Tone::muted);
 
     // The components of the mean wind and of the gust, and what the screen gets.
     QString wind = QStringLiteral("Vent sur la piste") + colon;
@@ -707,20 +707,20 @@ void ConditionsDialog::redraw()
     if (w.safeWind)
         wind += QStringLiteral(" → écran ") + (*w.safeWind > 0 ? QStringLiteral("+") : QString())
                 + withUnit(*w.safeWind, 0, QStringLiteral("kt"));
-    windLine->setText(wind);
-    crosswindLine->setText(cross);
+    put(QStringLiteral("windComponent"), wind);
+    put(QStringLiteral("crosswind"), cross);
 
     // The demonstrated crosswind of the aircraft in use, when its definition gives it.
     const std::shared_ptr<const Aircraft> aircraft = state ? state->selectedAircraft() : nullptr;
     const bool beyond =
         aircraft && aircraft->maxCrosswind && w.worstCrosswind && *w.worstCrosswind > *aircraft->maxCrosswind;
-    crosswindWarning->setVisible(beyond);
     if (beyond)
-        crosswindWarning->setText(QStringLiteral("Attention") + colon + QStringLiteral("vent de travers de ")
-                                  + withUnit(*w.worstCrosswind, 1, QStringLiteral("kt"))
-                                  + QStringLiteral(" (rafales comprises), au-delà des ")
-                                  + withUnit(*aircraft->maxCrosswind, 0, QStringLiteral("kt"))
-                                  + QStringLiteral(" démontrés de l'avion."));
+        put(QStringLiteral("crosswindWarning"),
+            QStringLiteral("Attention") + colon + QStringLiteral("vent de travers de ")
+                + withUnit(*w.worstCrosswind, 1, QStringLiteral("kt"))
+                + QStringLiteral(" (rafales comprises), au-delà des ")
+                + withUnit(*aircraft->maxCrosswind, 0, QStringLiteral("kt")) + QStringLiteral(" démontrés de l'avion."),
+            DetailText::Tone::warning);
 
     const RunwayEnd* end = w.end;
     if (end && end->slopePercent) {
@@ -728,50 +728,54 @@ void ConditionsDialog::redraw()
         const QString way = slope > 0   ? QStringLiteral(" en montée")
                             : slope < 0 ? QStringLiteral(" en descente")
                                         : QString();
-        slopeLine->setText(QStringLiteral("Pente moyenne (pour information)") + colon
-                           + withUnit(std::abs(slope), 1, QStringLiteral("%")) + way
-                           + QStringLiteral(". Repère usuel : 2") + nbsp
-                           + QStringLiteral("% de montée allongent le décollage d'environ 10") + nbsp
-                           + QStringLiteral("% ; les distances calculées n'en tiennent pas compte."));
-        slopeLine->setText(slopeLine->text()
-                               .replace(QStringLiteral(" : "), colon)
-                               .replace(QStringLiteral(" ; "), QStringLiteral("\u202F; ")));
+        put(QStringLiteral("slope"),
+            QStringLiteral("Pente moyenne (pour information)") + colon
+                + withUnit(std::abs(slope), 1, QStringLiteral("%")) + way + QStringLiteral(". Repère usuel") + colon
+                + QStringLiteral("2") + nbsp + QStringLiteral("% de montée allongent le décollage d'environ 10") + nbsp
+                + QStringLiteral("%\u202F; les distances calculées n'en tiennent pas compte."),
+            DetailText::Tone::muted);
     } else {
-        slopeLine->setText(QStringLiteral("Pente moyenne") + colon + QStringLiteral("inconnue"));
+        put(QStringLiteral("slope"), QStringLiteral("Pente moyenne") + colon + QStringLiteral("inconnue"));
     }
 
-    const QString check = QStringLiteral(", à vérifier sur la carte officielle de l'aérodrome");
     const auto lengthText = [&](const QString& title, std::optional<double> metres, const QString& what) {
         const std::optional<double> whole = wholeMetresDown(metres);
         if (!whole)
             return title + colon + QStringLiteral("inconnue");
         return title + colon + withUnit(*whole, 0, QStringLiteral("m")) + QStringLiteral(" (")
-               + (end->corrected ? QStringLiteral("vos valeurs") : what + check) + QStringLiteral(")");
+               + (end->corrected ? QStringLiteral("vos valeurs") : what) + QStringLiteral(")");
     };
     if (end) {
-        takeoffLengthLine->setText(lengthText(QStringLiteral("Longueur pour le décollage"), end->takeoffLengthM,
-                                              QStringLiteral("longueur physique")));
+        put(QStringLiteral("takeoffLength"),
+            lengthText(QStringLiteral("Décollage"), end->takeoffLengthM, QStringLiteral("longueur physique")));
         const bool displaced =
             end->takeoffLengthM && end->landingLengthM && *end->landingLengthM < *end->takeoffLengthM;
-        landingLengthLine->setText(lengthText(QStringLiteral("Longueur pour l'atterrissage"), end->landingLengthM,
-                                              displaced ? QStringLiteral("longueur physique moins le seuil décalé")
-                                                        : QStringLiteral("longueur physique")));
+        put(QStringLiteral("landingLength"),
+            lengthText(QStringLiteral("Atterrissage"), end->landingLengthM,
+                       displaced ? QStringLiteral("longueur physique moins le seuil décalé")
+                                 : QStringLiteral("longueur physique")));
+        if (!end->corrected)
+            put(QStringLiteral("lengthCaution"),
+                QStringLiteral("Longueurs physiques des données, pas les distances déclarées") + colon
+                    + QStringLiteral("à vérifier sur la carte officielle de l'aérodrome."),
+                DetailText::Tone::muted);
         const QString written = QString::fromStdString(end->surfaceText);
         if (end->surface == SurfaceClass::unknown)
-            surfaceLine->setText(
+            put(QStringLiteral("surface"),
                 QStringLiteral("Revêtement inconnu")
-                + (written.isEmpty() ? QString() : QStringLiteral(" (") + written + QStringLiteral(")")) + colon
-                + QStringLiteral("le choix de l'écran reste tel quel."));
+                    + (written.isEmpty() ? QString() : QStringLiteral(" (") + written + QStringLiteral(")")) + colon
+                    + QStringLiteral("le choix de l'écran reste tel quel."));
         else
-            surfaceLine->setText(QStringLiteral("Revêtement") + colon + surfaceWord(end->surface)
-                                 + (end->corrected || written.isEmpty()
-                                        ? QString()
-                                        : QStringLiteral(" (") + written + QStringLiteral(")")));
+            put(QStringLiteral("surface"),
+                QStringLiteral("Revêtement") + colon + surfaceWord(end->surface)
+                    + (end->corrected || written.isEmpty() ? QString()
+                                                           : QStringLiteral(" (") + written + QStringLiteral(")")));
     } else {
-        takeoffLengthLine->setText(QStringLiteral("Longueur pour le décollage") + colon + QStringLiteral("--"));
-        landingLengthLine->setText(QStringLiteral("Longueur pour l'atterrissage") + colon + QStringLiteral("--"));
-        surfaceLine->setText(QStringLiteral("Revêtement") + colon + QStringLiteral("--"));
+        put(QStringLiteral("takeoffLength"), QStringLiteral("Décollage") + colon + QStringLiteral("--"));
+        put(QStringLiteral("landingLength"), QStringLiteral("Atterrissage") + colon + QStringLiteral("--"));
+        put(QStringLiteral("surface"), QStringLiteral("Revêtement") + colon + QStringLiteral("--"));
     }
+    figures->setLines(std::move(lines));
     correctionToggle->setEnabled(end != nullptr);
 
     // What "Appliquer" writes, or what it still needs.

@@ -25,6 +25,7 @@ class QToolButton;
 namespace avelko {
 
 class AerodromeCompletionModel;
+class DetailText;
 class PerformanceCalculatorState;
 
 /// @brief A view of the screen's state: it writes into the state only on "Appliquer" (or Enter),
@@ -94,16 +95,7 @@ private:
     QLineEdit* speedField = nullptr;
     QLineEdit* gustField = nullptr;
     QLabel* inputProblem = nullptr;
-    QLabel* pressureAltitudeLine = nullptr;
-    QLabel* isaLine = nullptr;
-    QLabel* densityLine = nullptr;
-    QLabel* windLine = nullptr;
-    QLabel* crosswindLine = nullptr;
-    QLabel* crosswindWarning = nullptr;
-    QLabel* slopeLine = nullptr;
-    QLabel* takeoffLengthLine = nullptr;
-    QLabel* landingLengthLine = nullptr;
-    QLabel* surfaceLine = nullptr;
+    DetailText* figures = nullptr;
     QLabel* applyLine = nullptr;
     QToolButton* correctionToggle = nullptr;
     QWidget* correctionPanel = nullptr;

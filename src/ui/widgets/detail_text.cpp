@@ -1,5 +1,7 @@
 #include "widgets/detail_text.h"
 
+#include <utility>
+
 #include <QEvent>
 #include <QPainter>
 
@@ -25,6 +27,19 @@ void DetailText::add(const QString& text, Tone tone, const QString& role)
     // Screen readers read the page as a whole.
     setAccessibleDescription(accessibleDescription().isEmpty() ? text : accessibleDescription() + u'\n' + text);
     updateGeometry();
+}
+
+void DetailText::setLines(std::vector<Line> lines)
+{
+    all = std::move(lines);
+    laidWidth = -1;
+    layouts.clear();
+    QStringList texts;
+    for (const Line& line : all)
+        texts << line.text;
+    setAccessibleDescription(texts.join(u'\n'));
+    updateGeometry();
+    update();
 }
 
 void DetailText::heading(const QString& text)

@@ -32,6 +32,8 @@ public:
     explicit DetailText(double scale, QWidget* parent = nullptr);
 
     void add(const QString& text, Tone tone, const QString& role = QString());
+    /// @brief Replaces every line at once, for a page redrawn in place.
+    void setLines(std::vector<Line> lines);
     /// @brief A heading after a gap.
     void heading(const QString& text);
     /// @brief The theme colour of the result lines (deep orange unless given).

@@ -8,6 +8,7 @@
 // Each reports the median of its openings (median_ms), the conditions also as a multiple of the
 // about dialog (x_about).
 
+#include <cstdio>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -31,6 +32,29 @@ namespace {
 
 using Stopwatch = avelko::bench::Stopwatch<std::milli>;
 double aboutMedianMs = 0;
+
+/// The offscreen platform warns on every window and pop-up it shows (no keyboard grab, no raise):
+/// lines a real desktop never writes, left out of both sides so that the console is not measured.
+QtMessageHandler consoleHandler = nullptr;
+
+void quietOffscreenWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (consoleHandler)
+        consoleHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+void quietConsole()
+{
+    static const bool installed = [] {
+        consoleHandler = qInstallMessageHandler(quietOffscreenWarnings);
+        return true;
+    }();
+    (void)installed;
+}
 
 struct Window {
     QWidget widget;
@@ -75,6 +99,7 @@ void typeFirstLetter(AppDialog* dialog)
 
 void BM_OpenAboutDialog(benchmark::State& state)
 {
+    quietConsole();
     Window window;
     const ApplicationInfo info{QStringLiteral("Avelko"), QStringLiteral("1.0.0")};
     Stopwatch watch;
@@ -86,6 +111,7 @@ void BM_OpenAboutDialog(benchmark::State& state)
 
 void runConditions(benchmark::State& state)
 {
+    quietConsole();
     // The store the dialog reads the last aerodrome from, in a folder of its own.
     const avelko::testing::TemporaryWorkingDirectory folder;
     Window window;
@@ -101,7 +127,6 @@ void runConditions(benchmark::State& state)
 
 void BM_OpenConditionsFirstTime(benchmark::State& state) { runConditions(state); }
 void BM_OpenConditions(benchmark::State& state) { runConditions(state); }
-
 }  // namespace
 
 BENCHMARK(BM_OpenAboutDialog)->Unit(benchmark::kMillisecond)->MinTime(1.0);

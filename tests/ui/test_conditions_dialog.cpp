@@ -2,8 +2,10 @@
 // writes the screen's values on the safe side; Annuler writes nothing; what cannot be read is
 // said; the pilot's own runway figures are kept for the next time.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -105,6 +107,29 @@ private slots:
         QCOMPARE(shown(), before);
         QCOMPARE(held(), before);
         QVERIFY(!window.screen->state()->conditionsProvenance().holdsAny());
+    }
+
+    void anAerodromeIsChosenByItsName()
+    {
+        ConditionsDialog* dialog = openWithKeys();
+        QVERIFY(dialog);
+        auto* aerodrome = dialog->findChild<QLineEdit*>(QStringLiteral("aerodromeField"));
+        QTRY_COMPARE(QApplication::focusWidget(), metarField(dialog));
+        QTest::keyClick(metarField(dialog), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), aerodrome);
+        QTest::keyClicks(aerodrome, QStringLiteral("toussus"));
+        QAbstractItemView* list = aerodrome->completer() ? aerodrome->completer()->popup() : nullptr;
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY2(list->model()->index(0, 0).data().toString().startsWith(QStringLiteral("LFPN  Toussus-le-Noble")),
+                 qPrintable(list->model()->index(0, 0).data().toString()));
+        // Down to the first row, Enter takes it: the aerodrome, its runways, and the dialog stays.
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(aerodrome->text(), QStringLiteral("LFPN"));
+        QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("runwayEndBox"))->count(), 4);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!list->isVisible());
     }
 
     void whatCannotBeReadIsSaid_data()

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QToolButton>
@@ -18,11 +19,15 @@ using namespace avelko::testing;
 
 namespace {
 
+// Made absolute at start: the tests then work in a temporary folder, which under Wine lies on
+// another drive than the sources.
+const QString catalogueFolder = QFileInfo(QStringLiteral(AVELKO_CATALOGUE_FOLDER)).absoluteFilePath();
+
 /// The Colibri of the development catalogue under another name; faulty, its take-off distance at
 /// 0 ft, ISA 0 and 750 kg is 250 m: less than at 600 kg (270 m) and than at ISA -20 (345 m).
 Json colibri(const QString& name, bool faulty)
 {
-    QFile file(QStringLiteral(AVELKO_CATALOGUE_FOLDER "/colibri_c150.json"));
+    QFile file(catalogueFolder + QStringLiteral("/colibri_c150.json"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("the development catalogue's Colibri cannot be read");
     Json definition = parseJsonDocument(file.readAll().toStdString());

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,6 +27,10 @@ using namespace avelko::testing;
 
 namespace {
 
+// Made absolute at start: the tests then work in a temporary folder, which under Wine lies on
+// another drive than the sources.
+const QString catalogueFolder = QFileInfo(QStringLiteral(AVELKO_CATALOGUE_FOLDER)).absoluteFilePath();
+
 using Page = CalculationDetailDialog::Page;
 
 QString boxText(const QWidget* screen, const char* name)
@@ -36,7 +41,7 @@ QString boxText(const QWidget* screen, const char* name)
 // One aircraft of the development catalogue, read as the application reads it.
 std::shared_ptr<const Aircraft> catalogueAircraft(const QString& file)
 {
-    QFile in(QStringLiteral(AVELKO_CATALOGUE_FOLDER "/") + file);
+    QFile in(catalogueFolder + u'/' + file);
     if (!in.open(QIODevice::ReadOnly))
         return nullptr;
     return Aircraft::fromJson(parseJsonDocument(in.readAll().toStdString()));

@@ -212,12 +212,62 @@ private slots:
         ConditionsDialog* dialog = openWithKeys();
         QVERIFY(dialog);
         QTest::keyClicks(metarField(dialog), QStringLiteral("LFPN 171200Z ") + wind + QStringLiteral(" 18/09 Q1005"));
-        QTRY_VERIFY(dialog->conditionsToApply().has_value());
+        // Said whether or not it can be applied (13 kt variable is a tailwind the screen cannot hold).
+        QTRY_COMPARE(dialog->findChild<QComboBox*>(QStringLiteral("runwayEndBox"))->count(), 4);
         const QStringList warning = dialog->findChild<DetailText*>(QStringLiteral("conditionsFigures"))
                                         ->texts(QStringLiteral("crosswindWarning"));
         QCOMPARE(warning.size(), warned ? 1 : 0);
         if (warned)
             QVERIFY2(warning[0].contains(QStringLiteral("12\u00A0kt")), qPrintable(warning[0]));
+    }
+
+    void aTailwindTheScreenCannotHoldIsNotApplied_data()
+    {
+        // A variable wind counts as a tailwind of its speed, gust included; the screen's wind field
+        // holds down to -10 kt and shrinks anything below to it when the pilot leaves the field.
+        QTest::addColumn<QString>("wind");
+        QTest::addColumn<QString>("written");  // empty: nothing may be applied
+        QTest::newRow("10 kt, the field's least") << QStringLiteral("VRB10KT") << QStringLiteral("-10");
+        QTest::newRow("11 kt") << QStringLiteral("VRB11KT") << QString();
+        QTest::newRow("5 kt gusting 15") << QStringLiteral("VRB05G15KT") << QString();
+        QTest::newRow("headwind") << QStringLiteral("24012G22KT") << QStringLiteral("11");
+    }
+
+    void aTailwindTheScreenCannotHoldIsNotApplied()
+    {
+        QFETCH(QString, wind);
+        QFETCH(QString, written);
+        const Screen before = shown();
+        ConditionsDialog* dialog = openWithKeys();
+        QVERIFY(dialog);
+        QTest::keyClicks(metarField(dialog), QStringLiteral("LFPN 171200Z ") + wind + QStringLiteral(" 18/09 Q1005"));
+        const QStringList warning = dialog->findChild<DetailText*>(QStringLiteral("conditionsFigures"))
+                                        ->texts(QStringLiteral("tailwindWarning"));
+        const QPointer<ConditionsDialog> closing(dialog);
+        if (written.isEmpty()) {
+            QCOMPARE(warning.size(), 1);
+            QVERIFY2(warning[0].startsWith(QStringLiteral("Attention\u202F: vent arrière de ")),
+                     qPrintable(warning[0]));
+            QVERIFY2(warning[0].contains(QStringLiteral("au-delà des 10\u00A0kt")), qPrintable(warning[0]));
+            QVERIFY(!dialog->conditionsToApply());
+            QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("applyButton"))->isEnabled());
+            const QString reason = dialog->findChild<QLabel*>(QStringLiteral("applyLine"))->text();
+            QVERIFY2(reason.startsWith(QStringLiteral("Impossible d'appliquer un vent arrière")), qPrintable(reason));
+            // Enter leaves the dialog open and the screen as it was; Annuler closes it.
+            QTest::keyClick(metarField(dialog), Qt::Key_Return);
+            QVERIFY(closing);
+            QCOMPARE(shown(), before);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+            QTRY_VERIFY(!closing);
+            QCOMPARE(shown(), before);
+            QCOMPARE(held(), before);
+        } else {
+            QVERIFY(warning.isEmpty());
+            QTest::keyClick(metarField(dialog), Qt::Key_Return);
+            QTRY_VERIFY(!closing);
+            QCOMPARE(shown().wind, written);
+            QCOMPARE(held().wind, written);
+        }
     }
 
     void theDetailSaysWhereTheValuesCameFromWhileTheyHold()

@@ -176,6 +176,8 @@ struct ConditionsDialog::Worked {
     std::optional<WindComponents> gust;
     std::optional<double> safeWind;
     std::optional<double> worstCrosswind;
+    /// The screen would shrink this tailwind to its field's least when the pilot leaves the field.
+    bool tailwindBeyondScreen = false;
     QStringList problems;  ///< values typed that cannot be right
     QStringList missing;   ///< what "Appliquer" still needs
 };
@@ -228,6 +230,7 @@ ConditionsDialog::Worked ConditionsDialog::work() const
             w.worstCrosswind = avelko::worstCrosswind(*w.wind, 0.0);
         }
     }
+    w.tailwindBeyondScreen = w.safeWind && *w.safeWind < windFieldMin;
 
     if (!directory || directory->all().empty())
         w.missing << QStringLiteral("la liste des aérodromes");
@@ -284,7 +287,10 @@ std::optional<WindReport> ConditionsDialog::windEntered(QString* problem) const
 std::optional<ConditionsToApply> ConditionsDialog::conditionsToApply() const
 {
     const Worked w = work();
-    if (!w.missing.isEmpty() || !w.problems.isEmpty() || !w.pressureAltitude || !w.temperature || !w.safeWind)
+    // A tailwind the screen cannot hold is written neither as it is (the screen would shrink it) nor
+    // left out (the screen's previous wind would stand beside today's values).
+    if (!w.missing.isEmpty() || !w.problems.isEmpty() || !w.pressureAltitude || !w.temperature || !w.safeWind
+        || w.tailwindBeyondScreen)
         return std::nullopt;
 
     ConditionsToApply out;
@@ -704,10 +710,17 @@ void ConditionsDialog::redraw()
         wind += QStringLiteral("choisissez une piste");
         cross += QStringLiteral("--");
     }
-    if (w.safeWind)
+    if (w.safeWind && !w.tailwindBeyondScreen)
         wind += QStringLiteral(" → écran ") + (*w.safeWind > 0 ? QStringLiteral("+") : QString())
                 + withUnit(*w.safeWind, 0, QStringLiteral("kt"));
     put(QStringLiteral("windComponent"), wind);
+    if (w.tailwindBeyondScreen)
+        put(QStringLiteral("tailwindWarning"),
+            QStringLiteral("Attention") + colon + QStringLiteral("vent arrière de ")
+                + withUnit(-*w.safeWind, 0, QStringLiteral("kt")) + QStringLiteral(", au-delà des ")
+                + withUnit(-windFieldMin, 0, QStringLiteral("kt"))
+                + QStringLiteral(" que couvrent les tables et l'écran."),
+            DetailText::Tone::warning);
     put(QStringLiteral("crosswind"), cross);
 
     // The demonstrated crosswind of the aircraft in use, when its definition gives it.
@@ -799,10 +812,20 @@ void ConditionsDialog::redraw()
                            + QStringLiteral("."));
         setTextColor(applyLine, currentColors().onSurface);
     } else {
-        applyLine->setText(w.missing.isEmpty() ? QStringLiteral("Corrigez les valeurs en rouge pour appliquer.")
-                                               : QStringLiteral("Pour appliquer, il manque") + colon
-                                                     + w.missing.join(QStringLiteral(", ")) + QStringLiteral("."));
-        setTextColor(applyLine, currentColors().mutedText);
+        QString why;
+        if (!w.missing.isEmpty())
+            why = QStringLiteral("Pour appliquer, il manque") + colon + w.missing.join(QStringLiteral(", "))
+                  + QStringLiteral(".");
+        else if (w.problems.isEmpty() && w.tailwindBeyondScreen)
+            why = QStringLiteral("Impossible d'appliquer un vent arrière de plus de ")
+                  + withUnit(-windFieldMin, 0, QStringLiteral("kt")) + colon
+                  + QStringLiteral("l'écran le ramènerait à ") + withUnit(-windFieldMin, 0, QStringLiteral("kt"))
+                  + QStringLiteral(" et les distances seraient trop courtes.");
+        else
+            why = QStringLiteral("Corrigez les valeurs en rouge pour appliquer.");
+        applyLine->setText(why);
+        const bool refused = w.missing.isEmpty() && w.problems.isEmpty() && w.tailwindBeyondScreen;
+        setTextColor(applyLine, refused ? currentColors().error : currentColors().mutedText);
     }
 }
 

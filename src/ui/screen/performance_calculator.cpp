@@ -34,7 +34,7 @@ namespace {
 // Bounds of the signed fields.
 constexpr double altitudeMin = -1000, altitudeMax = 10000;
 constexpr double temperatureMin = -40, temperatureMax = 60;
-constexpr double windMin = -10, windMax = 40;
+constexpr double windMin = windFieldMin, windMax = windFieldMax;
 
 QString fixedText(double value, int decimals) { return QString::fromStdString(formatFixed(value, decimals)); }
 

@@ -36,6 +36,10 @@ enum class InputField { altitude, temperature, mass, wind, takeoffRunway, landin
 inline constexpr std::size_t inputFieldCount = 6;
 static_assert(static_cast<std::size_t>(InputField::landingRunway) + 1 == inputFieldCount);
 
+/// @brief The range of the screen's wind field (kt, headwind positive). A tailwind beyond its
+/// least is corrected to it when the pilot leaves the field: nothing may write one there.
+inline constexpr double windFieldMin = -10, windFieldMax = 40;
+
 /// @brief The two sections of the results.
 enum class ResultSection { takeoff, landing };
 

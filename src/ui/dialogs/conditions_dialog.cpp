@@ -403,33 +403,9 @@ void ConditionsDialog::buildWidgets()
     correctionToggle->setAutoRaise(true);
     correctionToggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(correctionToggle, 0, Qt::AlignLeft);
+    // Filled when first opened: most openings never use it.
     correctionPanel = new QWidget;
     correctionPanel->setObjectName(QStringLiteral("correctionPanel"));
-    auto* correctionLayout = new QGridLayout(correctionPanel);
-    correctionLayout->setContentsMargins(0, 0, 0, 0);
-    correctionLayout->setHorizontalSpacing(12);
-    takeoffCorrectionField = entryField(QStringLiteral("takeoffCorrectionField"));
-    landingCorrectionField = entryField(QStringLiteral("landingCorrectionField"));
-    surfaceCorrectionBox = new OutlinedComboBox;
-    surfaceCorrectionBox->setObjectName(QStringLiteral("surfaceCorrectionBox"));
-    surfaceCorrectionBox->setAccessibleName(QStringLiteral("Revêtement"));
-    surfaceCorrectionBox->addItem(QStringLiteral("Revêtement des données"), -1);
-    surfaceCorrectionBox->addItem(choiceText(RunwaySurface::hard), static_cast<int>(SurfaceClass::hard));
-    surfaceCorrectionBox->addItem(choiceText(RunwaySurface::grass), static_cast<int>(SurfaceClass::grass));
-    saveCorrectionButton = actionButton(QStringLiteral("Enregistrer"), QStringLiteral("saveCorrectionButton"));
-    resetCorrectionButton =
-        actionButton(QStringLiteral("Reprendre les données"), QStringLiteral("resetCorrectionButton"));
-    correctionProblem = lineLabel(QStringLiteral("correctionProblem"));
-    setTextColor(correctionProblem, currentColors().error);
-    correctionLayout->addWidget(framed(QStringLiteral("Décollage (m)"), takeoffCorrectionField), 0, 0);
-    correctionLayout->addWidget(framed(QStringLiteral("Atterrissage (m)"), landingCorrectionField), 0, 1);
-    correctionLayout->addWidget(surfaceCorrectionBox, 1, 0, 1, 2);
-    auto* correctionButtons = new QHBoxLayout;
-    correctionButtons->addStretch();
-    correctionButtons->addWidget(resetCorrectionButton);
-    correctionButtons->addWidget(saveCorrectionButton);
-    correctionLayout->addLayout(correctionButtons, 2, 0, 1, 2);
-    correctionLayout->addWidget(correctionProblem, 3, 0, 1, 2);
     correctionPanel->hide();
     layout->addWidget(correctionPanel);
     layout->addStretch(1);
@@ -466,9 +442,11 @@ void ConditionsDialog::buildWidgets()
             chooseDefaultRunwayEnd();
             redraw();
         });
-    connect(correctionToggle, &QToolButton::toggled, correctionPanel, &QWidget::setVisible);
-    connect(saveCorrectionButton, &QPushButton::clicked, this, [this] { runDetached(saveCorrection()); });
-    connect(resetCorrectionButton, &QPushButton::clicked, this, [this] { runDetached(deleteCorrection()); });
+    connect(correctionToggle, &QToolButton::toggled, this, [this](bool open) {
+        if (open)
+            buildCorrectionPanel();
+        correctionPanel->setVisible(open);
+    });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &ConditionsDialog::apply);
 
@@ -476,6 +454,48 @@ void ConditionsDialog::buildWidgets()
     const QWidget* window = mainWindow();
     const QSize room = window ? window->size() - QSize(24, 48) : QSize(480, 720);
     resize(std::min(room.width(), 520), std::min(room.height(), 760));
+}
+
+void ConditionsDialog::buildCorrectionPanel()
+{
+    if (takeoffCorrectionField)
+        return;
+    auto* correctionLayout = new QGridLayout(correctionPanel);
+    correctionLayout->setContentsMargins(0, 0, 0, 0);
+    correctionLayout->setHorizontalSpacing(12);
+    takeoffCorrectionField = entryField(QStringLiteral("takeoffCorrectionField"));
+    landingCorrectionField = entryField(QStringLiteral("landingCorrectionField"));
+    surfaceCorrectionBox = new OutlinedComboBox;
+    surfaceCorrectionBox->setObjectName(QStringLiteral("surfaceCorrectionBox"));
+    surfaceCorrectionBox->setAccessibleName(QStringLiteral("Revêtement"));
+    surfaceCorrectionBox->addItem(QStringLiteral("Revêtement des données"), -1);
+    surfaceCorrectionBox->addItem(choiceText(RunwaySurface::hard), static_cast<int>(SurfaceClass::hard));
+    surfaceCorrectionBox->addItem(choiceText(RunwaySurface::grass), static_cast<int>(SurfaceClass::grass));
+    saveCorrectionButton = actionButton(QStringLiteral("Enregistrer"), QStringLiteral("saveCorrectionButton"));
+    resetCorrectionButton =
+        actionButton(QStringLiteral("Reprendre les données"), QStringLiteral("resetCorrectionButton"));
+    correctionProblem = lineLabel(QStringLiteral("correctionProblem"));
+    setTextColor(correctionProblem, currentColors().error);
+    correctionLayout->addWidget(framed(QStringLiteral("Décollage (m)"), takeoffCorrectionField), 0, 0);
+    correctionLayout->addWidget(framed(QStringLiteral("Atterrissage (m)"), landingCorrectionField), 0, 1);
+    correctionLayout->addWidget(surfaceCorrectionBox, 1, 0, 1, 2);
+    auto* correctionButtons = new QHBoxLayout;
+    correctionButtons->addStretch();
+    correctionButtons->addWidget(resetCorrectionButton);
+    correctionButtons->addWidget(saveCorrectionButton);
+    correctionLayout->addLayout(correctionButtons, 2, 0, 1, 2);
+    correctionLayout->addWidget(correctionProblem, 3, 0, 1, 2);
+    // Made after the buttons at the foot: Tab still goes through them right after the toggle.
+    QWidget* previous = correctionToggle;
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{takeoffCorrectionField, landingCorrectionField, surfaceCorrectionBox,
+                                         resetCorrectionButton, saveCorrectionButton}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    connect(saveCorrectionButton, &QPushButton::clicked, this, [this] { runDetached(saveCorrection()); });
+    connect(resetCorrectionButton, &QPushButton::clicked, this, [this] { runDetached(deleteCorrection()); });
+    showCorrectionOf(chosenEnd());
 }
 
 void ConditionsDialog::keyPressEvent(QKeyEvent* event)
@@ -840,15 +860,17 @@ void ConditionsDialog::showCorrectionOf(const RunwayEnd* end)
     const auto show = [](QLineEdit* field, std::optional<double> metres) {
         field->setText(metres ? QString::fromStdString(formatFixed(std::floor(*metres), 0)) : QString());
     };
+    correctionToggle->setText(end ? QStringLiteral("Mes distances pour la piste ")
+                                        + QString::fromStdString(end->designator)
+                                  : QStringLiteral("Mes distances pour cette piste"));
+    if (!takeoffCorrectionField)
+        return;
     show(takeoffCorrectionField, own ? own->takeoffLengthM : std::nullopt);
     show(landingCorrectionField, own ? own->landingLengthM : std::nullopt);
     surfaceCorrectionBox->setCurrentIndex(
         own && own->surface ? surfaceCorrectionBox->findData(static_cast<int>(*own->surface)) : 0);
     resetCorrectionButton->setEnabled(own != nullptr);
     correctionProblem->clear();
-    correctionToggle->setText(end ? QStringLiteral("Mes distances pour la piste ")
-                                        + QString::fromStdString(end->designator)
-                                  : QStringLiteral("Mes distances pour cette piste"));
 }
 
 // --- Applying ----------------------------------------------------------------------------
@@ -902,8 +924,9 @@ QCoro::Task<> ConditionsDialog::readCorrections(std::string ident)
         if (self && generation == correctionsGeneration) {
             readingCorrections = false;
             applyWhenRead = false;
-            correctionProblem->setText(QStringLiteral("Vos distances enregistrées n'ont pas pu être lues."));
             correctionToggle->setChecked(true);
+            buildCorrectionPanel();
+            correctionProblem->setText(QStringLiteral("Vos distances enregistrées n'ont pas pu être lues."));
         }
         throw;
     }

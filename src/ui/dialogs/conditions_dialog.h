@@ -51,6 +51,8 @@ private:
     struct Worked;
 
     void buildWidgets();
+    /// @brief The pilot's runway figures, built when first opened.
+    void buildCorrectionPanel();
     void onMetarChanged();
     void onAerodromeEdited(const QString& text);
     /// @brief Takes that aerodrome (null: none); its runway figures of the pilot's are read.

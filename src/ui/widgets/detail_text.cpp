@@ -24,6 +24,7 @@ void DetailText::add(const QString& text, Tone tone, const QString& role)
     all.push_back({text, tone, role, false});
     laidWidth = -1;
     layouts.clear();
+    heights.clear();
     // Screen readers read the page as a whole.
     setAccessibleDescription(accessibleDescription().isEmpty() ? text : accessibleDescription() + u'\n' + text);
     updateGeometry();
@@ -34,6 +35,7 @@ void DetailText::setLines(std::vector<Line> lines)
     all = std::move(lines);
     laidWidth = -1;
     layouts.clear();
+    heights.clear();
     QStringList texts;
     for (const Line& line : all)
         texts << line.text;
@@ -68,7 +70,7 @@ void DetailText::layOut(int width) const
     if (width == laidWidth)
         return;
     laidWidth = width;
-    // Shaped once; a new width only breaks the lines again.
+    // Each layout keeps its text and font; beginLayout() shapes the text again for the new width.
     if (layouts.size() != all.size()) {
         layouts.clear();
         QTextOption option;
@@ -101,7 +103,14 @@ void DetailText::layOut(int width) const
 
 int DetailText::heightForWidth(int width) const
 {
+    // Layouts ask again and again for the same few widths: each is laid out once.
+    for (const auto& [wide, high] : heights)
+        if (wide == width)
+            return high;
     layOut(width);
+    if (heights.size() >= 8)
+        heights.clear();  // a window being resized: only the last widths matter
+    heights.emplace_back(width, laidHeight);
     return laidHeight;
 }
 

@@ -2,6 +2,7 @@
 /// @file Lines of text in tones, one widget for a whole page of them.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -63,6 +64,7 @@ private:
     mutable std::vector<std::unique_ptr<QTextLayout>> layouts;
     mutable int laidWidth = -1;
     mutable int laidHeight = 0;
+    mutable std::vector<std::pair<int, int>> heights;  ///< width, height: every width asked since the text changed
 };
 
 }  // namespace avelko

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include <QAbstractItemView>
@@ -13,9 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -157,6 +161,46 @@ OutlinedField* framed(const QString& label, QLineEdit* field)
     field->setAccessibleName(label);
     return frame;
 }
+
+/// The completion rows drawn with one layout of their text each: the style's own drawing lays a
+/// row's text out three times (its place, its elision, its drawing) on the first keystroke.
+class CompletionRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : option.state & QStyle::State_Active   ? QPalette::Normal
+                                                                                   : QPalette::Inactive;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        const QRect room = option.rect.adjusted(textMargin, 0, -textMargin, 0);
+        QString text = index.data(Qt::DisplayRole).toString();
+        QTextLayout layout(text, option.font);
+        const auto layOut = [&] {
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(std::numeric_limits<int>::max() / 4);
+            layout.endLayout();
+            return line;
+        };
+        QTextLine line = layOut();
+        if (line.naturalTextWidth() > room.width()) {
+            layout.setText(option.fontMetrics.elidedText(text, Qt::ElideRight, room.width()));
+            line = layOut();
+        }
+        painter->save();
+        painter->setClipRect(room);
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        layout.draw(painter, QPointF(room.left(), room.top() + (room.height() - line.height()) / 2));
+        painter->restore();
+    }
+
+private:
+    static constexpr int textMargin = 3;  // the style's own, beside a row's text
+};
 
 }  // namespace
 
@@ -358,6 +402,7 @@ void ConditionsDialog::buildWidgets()
     // Rows of one line each: the list is measured from its first row, not row by row.
     if (auto* list = qobject_cast<QListView*>(completer->popup()))
         list->setUniformItemSizes(true);
+    completer->popup()->setItemDelegate(new CompletionRowDelegate(completer->popup()));
     aerodromeField->setCompleter(completer);
     layout->addWidget(framed(QStringLiteral("Aérodrome"), aerodromeField));
     aerodromeLine = lineLabel(QStringLiteral("aerodromeLine"));

@@ -4,6 +4,7 @@
 #include "runway_limits.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,16 @@ namespace avelko {
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
+
+std::atomic<unsigned long long> searchRuns{0};
+std::atomic<unsigned long long> searchChainRuns{0};
+
+// Every run of the chain the limits make goes through here, so that it can be counted apart.
+CalculationDetail chainAt(const Aircraft& aircraft, const PerformanceCase& inputs)
+{
+    searchChainRuns.fetch_add(1, std::memory_order_relaxed);
+    return explainCorrectedPerformance(aircraft, inputs);
+}
 
 bool hasFigures(const CorrectedPerformance& figures)
 {
@@ -62,7 +73,7 @@ public:
     {
         PerformanceCase changed = inputs_;
         (quantity_ == Quantity::temperature ? changed.temperature : changed.mass) = value;
-        return probeOf(explainCorrectedPerformance(aircraft_, changed), landing_, length_);
+        return probeOf(chainAt(aircraft_, changed), landing_, length_);
     }
 
 private:
@@ -266,18 +277,24 @@ SectionAtTemperature atTemperature(const CalculationDetail& detail, bool landing
 
 RunwayLimits runwayLimits(const Aircraft& aircraft, const PerformanceCase& inputs, const RunwayLengths& runways)
 {
-    const CalculationDetail entered = explainCorrectedPerformance(aircraft, inputs);
+    searchRuns.fetch_add(1, std::memory_order_relaxed);
+    const CalculationDetail entered = chainAt(aircraft, inputs);
     RunwayLimits limits;
     limits.takeoff = sectionLimits(aircraft, inputs, entered, false, runways.takeoff);
     limits.landing = sectionLimits(aircraft, inputs, entered, true, runways.landing);
     for (const double step : temperatureRowSteps) {
         PerformanceCase warmer = inputs;
         warmer.temperature = inputs.temperature + step;
-        const CalculationDetail detail = step == 0.0 ? entered : explainCorrectedPerformance(aircraft, warmer);
+        const CalculationDetail detail = step == 0.0 ? entered : chainAt(aircraft, warmer);
         limits.temperatures.push_back({warmer.temperature, atTemperature(detail, false, runways.takeoff),
                                        atTemperature(detail, true, runways.landing)});
     }
     return limits;
+}
+
+LimitSearchRuns runwayLimitsRuns()
+{
+    return {searchRuns.load(std::memory_order_relaxed), searchChainRuns.load(std::memory_order_relaxed)};
 }
 
 }  // namespace avelko

@@ -96,4 +96,13 @@ struct RunwayLimits {
 /// @brief The limits of each section against its runway, and the short temperature table.
 RunwayLimits runwayLimits(const Aircraft& aircraft, const PerformanceCase& inputs, const RunwayLengths& runways);
 
+/// @brief How many times runwayLimits has run in this process, and how many runs of the correction
+/// chain (correctionChainRuns) those made: the interface's tests tell the figures of a keystroke
+/// from its limits with them.
+struct LimitSearchRuns {
+    unsigned long long searches = 0;
+    unsigned long long chains = 0;
+};
+LimitSearchRuns runwayLimitsRuns();
+
 }  // namespace avelko

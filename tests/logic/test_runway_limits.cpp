@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace avelko {
@@ -376,6 +377,27 @@ TEST(RunwayLimits, sayWhenThereIsNothingToSearch)
             }
             EXPECT_EQ(section.mass, nothingBut(c.mass));
         }
+    }
+}
+
+// The interface tells the figures of a keystroke from its limits by these counts: every run of the
+// chain a search makes is counted, and nothing else.
+TEST(RunwayLimits, countEveryRunOfTheChainTheyMake)
+{
+    const auto alcyon = catalogueAircraft("alcyon_al120.json");
+    const auto wt9 = catalogueAircraft("wt9_ulm.json");
+    for (const auto& [aircraft, inputs, runways] : {
+             std::tuple{alcyon.get(), PerformanceCase{0, 15, 800}, RunwayLengths{520, 520}},
+             std::tuple{alcyon.get(), PerformanceCase{1234, 27, 870}, RunwayLengths{300, std::nullopt}},
+             std::tuple{wt9.get(), PerformanceCase{0, 15, 472}, RunwayLengths{}},
+         }) {
+        const unsigned long long chains = correctionChainRuns();
+        const LimitSearchRuns before = runwayLimitsRuns();
+        runwayLimits(*aircraft, inputs, runways);
+        const LimitSearchRuns after = runwayLimitsRuns();
+        EXPECT_EQ(after.searches - before.searches, 1u);
+        EXPECT_EQ(after.chains - before.chains, correctionChainRuns() - chains);
+        EXPECT_GE(after.chains - before.chains, std::size(temperatureRowSteps));
     }
 }
 

@@ -530,32 +530,51 @@ private slots:
     }
 
     // A keystroke is read once: one computation of the figures (none for a runway length, which is
-    // only compared with them) and one redraw; and no keystroke elsewhere writes into the mass.
+    // only compared with them), one search of the limits while a runway length is entered, and
+    // one redraw; and no keystroke elsewhere writes into the mass.
     void aKeystrokeIsOneComputation_data()
     {
         QTest::addColumn<InputField>("id");
         QTest::addColumn<bool>("massLocked");
+        QTest::addColumn<QString>("otherRunway");  // typed in the runway field that is not id first
         QTest::addColumn<unsigned long long>("computations");  // per keystroke
+        QTest::addColumn<unsigned long long>("limitSearches");
         for (const bool locked : {false, true}) {
             const char* aircraft = locked ? "mass locked" : "mass free";
-            QTest::addRow("%s, altitude", aircraft) << InputField::altitude << locked << 1ull;
-            QTest::addRow("%s, temperature", aircraft) << InputField::temperature << locked << 1ull;
-            QTest::addRow("%s, wind", aircraft) << InputField::wind << locked << 1ull;
-            QTest::addRow("%s, take-off runway", aircraft) << InputField::takeoffRunway << locked << 0ull;
-            QTest::addRow("%s, landing runway", aircraft) << InputField::landingRunway << locked << 0ull;
+            QTest::addRow("%s, altitude", aircraft) << InputField::altitude << locked << QString() << 1ull << 0ull;
+            QTest::addRow("%s, temperature", aircraft)
+                << InputField::temperature << locked << QString() << 1ull << 0ull;
+            QTest::addRow("%s, wind", aircraft) << InputField::wind << locked << QString() << 1ull << 0ull;
+            QTest::addRow("%s, take-off runway", aircraft)
+                << InputField::takeoffRunway << locked << QString() << 0ull << 1ull;
+            QTest::addRow("%s, landing runway", aircraft)
+                << InputField::landingRunway << locked << QString() << 0ull << 1ull;
+            QTest::addRow("%s, altitude, runways entered", aircraft)
+                << InputField::altitude << locked << QStringLiteral("600") << 1ull << 1ull;
+            QTest::addRow("%s, landing runway, take-off runway entered", aircraft)
+                << InputField::landingRunway << locked << QStringLiteral("600") << 0ull << 1ull;
         }
-        QTest::newRow("mass free, mass") << InputField::mass << false << 1ull;
+        QTest::newRow("mass free, mass") << InputField::mass << false << QString() << 1ull << 0ull;
+        QTest::newRow("mass free, mass, runways entered")
+            << InputField::mass << false << QStringLiteral("600") << 1ull << 1ull;
     }
 
     void aKeystrokeIsOneComputation()
     {
         QFETCH(InputField, id);
         QFETCH(bool, massLocked);
+        QFETCH(QString, otherRunway);
         QFETCH(unsigned long long, computations);
+        QFETCH(unsigned long long, limitSearches);
         TemporaryWorkingDirectory dir;
         storeAircraft(aircraftJson({{"defaultMass", 472.5}, {"isMassLocked", massLocked}}));
         auto screen = startScreen(ScreenWindow::active);
         const PerformanceCalculatorState& state = *screen->state();
+        if (!otherRunway.isEmpty()) {
+            typeInto(field(*screen, InputField::takeoffRunway), otherRunway);
+            if (id != InputField::landingRunway)
+                typeInto(field(*screen, InputField::landingRunway), otherRunway);
+        }
         QLineEdit* edit = field(*screen, id);
         typeInto(edit, QString());
         QSignalSpy refreshed(screen.get(), &PerformanceCalculator::refreshed);
@@ -565,10 +584,16 @@ private slots:
         for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_Backspace}) {
             const QString before = edit->text();
             const unsigned long long runs = correctionChainRuns();
+            const LimitSearchRuns searches = runwayLimitsRuns();
             refreshed.clear();
             QTest::keyClick(edit, key);
             QVERIFY(edit->text() != before);
-            QCOMPARE(correctionChainRuns() - runs, computations);
+            // The limits run the chain some thirty times of their own: counted apart.
+            const LimitSearchRuns limits = runwayLimitsRuns();
+            QCOMPARE(limits.searches - searches.searches, limitSearches);
+            QCOMPARE(correctionChainRuns() - runs - (limits.chains - searches.chains), computations);
+            if (limitSearches > 0)
+                QVERIFY(limits.chains - searches.chains >= std::size(temperatureRowSteps));
             QCOMPARE(refreshed.size(), 1);
         }
         QCOMPARE(edit->text(), QStringLiteral("1"));

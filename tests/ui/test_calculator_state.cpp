@@ -229,13 +229,62 @@ private slots:
         useReferenceAircraft(state);
         QSignalSpy results(&state, &PerformanceCalculatorState::resultChanged);
         const unsigned long long runs = correctionChainRuns();
+        const LimitSearchRuns searches = runwayLimitsRuns();
         state.setText(InputField::takeoffRunway, lengths[0]);
         state.setText(InputField::landingRunway, lengths[1]);
-        // Only compared: the figures are not computed again.
-        QCOMPARE(correctionChainRuns(), runs);
+        // Only compared, and their limits found once per length: the figures are not computed again.
+        const int numbers = int(state.result().runwayLengths.takeoff.has_value())
+                            + int(state.result().runwayLengths.landing.has_value());
+        QCOMPARE(runwayLimitsRuns().searches - searches.searches, (unsigned long long)numbers);
+        QCOMPARE(correctionChainRuns() - runs, runwayLimitsRuns().chains - searches.chains);
+        QCOMPARE(state.result().limits.has_value(), numbers > 0);
         QCOMPARE(results.size(), int(!lengths[0].isEmpty()) + int(!lengths[1].isEmpty()));
         QCOMPARE(marginText(state.result().takeoffRunway), margins[0]);
         QCOMPARE(marginText(state.result().landingRunway), margins[1]);
+    }
+
+    // The limits are those of the case held, found once per change of the case or of a length,
+    // and only while a length is entered and the figures can be shown.
+    void limitsFollowTheCaseAndTheLengths()
+    {
+        PerformanceCalculatorState state;
+        useReferenceAircraft(state);
+        const auto searchesOf = [&](auto change) {
+            const unsigned long long before = runwayLimitsRuns().searches;
+            change();
+            return runwayLimitsRuns().searches - before;
+        };
+        const auto heldAreFresh = [&] {
+            const CalculationResult& held = state.result();
+            QVERIFY(held.limits);
+            const RunwayLimits fresh = runwayLimits(*held.aircraft, held.inputs, held.runwayLengths);
+            QCOMPARE(held.limits->takeoff, fresh.takeoff);
+            QCOMPARE(held.limits->landing, fresh.landing);
+            QVERIFY(held.limits->temperatures == fresh.temperatures);
+        };
+        QCOMPARE(searchesOf([&] { state.setText(InputField::temperature, QStringLiteral("20")); }), 0ull);
+        QVERIFY(!state.result().limits);
+
+        QCOMPARE(searchesOf([&] { state.setText(InputField::takeoffRunway, QStringLiteral("500")); }), 1ull);
+        heldAreFresh();
+        QCOMPARE(state.result().limits->takeoff.temperature.kind, LimitKind::limit);
+        QCOMPARE(state.result().limits->landing.temperature.kind, LimitKind::notComputable);
+        QCOMPARE(searchesOf([&] { state.setText(InputField::landingRunway, QStringLiteral("400")); }), 1ull);
+        heldAreFresh();
+        QCOMPARE(searchesOf([&] { state.setText(InputField::mass, QStringLiteral("850")); }), 1ull);
+        heldAreFresh();
+        QCOMPARE(searchesOf([&] { state.setRunwayCondition(RunwayCondition::wet); }), 1ull);
+        heldAreFresh();
+        QCOMPARE(searchesOf([&] { state.setPilotLevel(PilotLevel::beginner); }), 1ull);
+        heldAreFresh();
+        // No figures, nothing to search; back with them, searched again.
+        QCOMPARE(searchesOf([&] { state.setText(InputField::wind, QString()); }), 0ull);
+        QVERIFY(!state.result().limits);
+        QCOMPARE(searchesOf([&] { state.setText(InputField::wind, QStringLiteral("5")); }), 1ull);
+        heldAreFresh();
+        state.setText(InputField::takeoffRunway, QString());
+        state.setText(InputField::landingRunway, QString());
+        QVERIFY(!state.result().limits);
     }
 
     // A new figure is compared again with the lengths held, each with its own section.

@@ -24,6 +24,10 @@ std::shared_ptr<const Aircraft> fixture(const QString& name)
     Json doc = testing::referenceAircraft(name.toStdString());
     if (name == QStringLiteral("Sans données"))
         doc["landing"] = Json::object();
+    if (name == QStringLiteral("Masse fixe")) {
+        doc["isMassLocked"] = true;
+        doc["defaultMass"] = 900;
+    }
     // Figures that fall steeply with the mass: far below the tables they fall below zero.
     if (name == QStringLiteral("Pente"))
         doc["takeoffTable"]["0"]["0"]["800"] = Json::parse(R"({"roll": 100, "distance": 200})");
@@ -55,6 +59,7 @@ struct Case {
     QString wetLine{};    // empty: no such line
     QString flapsLine{};
     QStringList runwayLines{};  // take-off, landing (an empty text: that line hidden); empty: no runway lines
+    QStringList limitLines{};   // under each runway line shown, in the same order
 };
 
 /// The choice the pilot reads as that text.
@@ -243,21 +248,25 @@ private slots:
         // The runway against the figures with margin: 480 m* and 420 m*, or 560 m* and 490 m*.
         QTest::addRow("runway that fits") << Case{.takeoffRunway = QStringLiteral("1000"),
                                                   .landingRunway = QStringLiteral("1000"),
-                                                  .runwayLines = {"Reste 520 m avec marge", "Reste 580 m avec marge"}};
+                                                  .runwayLines = {"Reste 520 m avec marge", "Reste 580 m avec marge"},
+                    .limitLines = {"Limite\u202F: aucune jusqu'à 25\u00A0°C / aucune jusqu'à 900\u00A0kg", "Limite\u202F: aucune jusqu'à 25\u00A0°C / aucune jusqu'à 900\u00A0kg"}};
         QTest::addRow("runway that exactly fits")
             << Case{.takeoffRunway = QStringLiteral("480"),
                     .landingRunway = QStringLiteral("480"),
-                    .runwayLines = {"Reste 0 m avec marge", "Reste 60 m avec marge"}};
+                    .runwayLines = {"Reste 0 m avec marge", "Reste 60 m avec marge"},
+                    .limitLines = {"Limite\u202F: 15\u00A0°C / aucune jusqu'à 900\u00A0kg", "Limite\u202F: aucune jusqu'à 25\u00A0°C / aucune jusqu'à 900\u00A0kg"}};
         QTest::addRow("runway 1 m too short")
             << Case{.takeoffRunway = QStringLiteral("479"),
                     .landingRunway = QStringLiteral("479"),
-                    .runwayLines = {"Piste trop courte de 1 m avec marge", "Reste 59 m avec marge"}};
+                    .runwayLines = {"Piste trop courte de 1 m avec marge", "Reste 59 m avec marge"},
+                    .limitLines = {"Limite dépassée\u202F: aucune température / 895\u00A0kg", "Limite\u202F: aucune jusqu'à 25\u00A0°C / aucune jusqu'à 900\u00A0kg"}};
         QTest::addRow("runway, beginner's margin")
             << Case{.pilot = QStringLiteral("Débutant"),
                     .takeoffRunway = QStringLiteral("500"),
                     .landingRunway = QStringLiteral("500"),
                     .marginLine = QStringLiteral("(*) Distance majorée de 40% (Pilote Débutant)"),
-                    .runwayLines = {"Piste trop courte de 60 m avec marge", "Reste 10 m avec marge"}};
+                    .runwayLines = {"Piste trop courte de 60 m avec marge", "Reste 10 m avec marge"},
+                    .limitLines = {"Limite dépassée\u202F: aucune température / aucune masse", "Limite\u202F: 22\u00A0°C / aucune jusqu'à 900\u00A0kg"}};
         // 327.6 m with margin on landing is shown 328 m*: the runway line counts that figure.
         QTest::addRow("runway against a figure rounded up")
             << Case{.wind = QStringLiteral("10"),
@@ -265,7 +274,8 @@ private slots:
                     .landingRunway = QStringLiteral("327"),
                     .landing = {"117 m", "328 m*", "273 m"},
                     .windLine = QStringLiteral("• Vent TO: x0.85 | LD: x0.78"),
-                    .runwayLines = {"Piste trop courte de 81 m avec marge", "Piste trop courte de 1 m avec marge"}};
+                    .runwayLines = {"Piste trop courte de 81 m avec marge", "Piste trop courte de 1 m avec marge"},
+                    .limitLines = {"Limite dépassée\u202F: aucune température / aucune masse", "Limite dépassée\u202F: aucune température / 896\u00A0kg"}};
         QTest::addRow("runway, missing data") << Case{.altitude = QString(),
                                                       .takeoffRunway = QStringLiteral("1000"),
                                                       .landingRunway = QStringLiteral("1000"),
@@ -276,9 +286,50 @@ private slots:
                                                  .message = noData};
         // Each section against its own length; a length left empty hides its line alone.
         QTest::addRow("take-off length only")
-            << Case{.takeoffRunway = QStringLiteral("1000"), .runwayLines = {"Reste 520 m avec marge", ""}};
+            << Case{.takeoffRunway = QStringLiteral("1000"), .runwayLines = {"Reste 520 m avec marge", ""},
+                    .limitLines = {"Limite\u202F: aucune jusqu'à 25\u00A0°C / aucune jusqu'à 900\u00A0kg", ""}};
         QTest::addRow("landing length only, too short") << Case{
-            .landingRunway = QStringLiteral("400"), .runwayLines = {"", "Piste trop courte de 20 m avec marge"}};
+            .landingRunway = QStringLiteral("400"), .runwayLines = {"", "Piste trop courte de 20 m avec marge"},
+                    .limitLines = {"", "Limite dépassée\u202F: aucune température / 816\u00A0kg"}};
+        // What stands for a limit when there is none to give.
+        QTest::addRow("runway, one mass")
+            << Case{.aircraft = QStringLiteral("Masse fixe"),
+                    .landingRunway = QStringLiteral("400"),
+                    .runwayLines = {"", "Piste trop courte de 20 m avec marge"},
+                    .limitLines = {"", "Limite dépassée\u202F: aucune température"}};
+        QTest::addRow("runway, one mass, a limit")
+            << Case{.aircraft = QStringLiteral("Masse fixe"),
+                    .takeoffRunway = QStringLiteral("490"),
+                    .runwayLines = {"Reste 10 m avec marge", ""},
+                    .limitLines = {"Limite\u202F: 19\u00A0°C", ""}};
+        QTest::addRow("runway, warmer than the tables")
+            << Case{.temperature = QStringLiteral("30"),
+                    .takeoffRunway = QStringLiteral("1000"),
+                    .landingRunway = QStringLiteral("1000"),
+                    .warning = QStringLiteral("EXTRAPOLATION : résultats calculés et imprécis."),
+                    .runwayLines = {"Reste 484 m avec marge", "Reste 562 m avec marge"},
+                    .limitLines = {"Limite\u202F: au-delà des tables / aucune jusqu'à 900\u00A0kg\u00A0(extrapolé)",
+                                   "Limite\u202F: au-delà des tables / aucune jusqu'à 900\u00A0kg\u00A0(extrapolé)"}};
+        QTest::addRow("runway, higher than the tables")
+            << Case{.altitude = QStringLiteral("3000"),
+                    .mass = QStringLiteral("850"),
+                    .takeoffRunway = QStringLiteral("560"),
+                    .landingRunway = QStringLiteral("1200"),
+                    .warning = QStringLiteral("EXTRAPOLATION : résultats calculés et imprécis."),
+                    .runwayLines = {"Piste trop courte de 56 m avec marge", "Reste 712 m avec marge"},
+                    .limitLines = {"Limite dépassée\u202F: aucune température\u00A0(extrapolée) / aucune masse\u00A0(extrapolée)",
+                                   "Limite\u202F: aucune jusqu'à 19\u00A0°C\u00A0(extrapolé) / aucune jusqu'à "
+                                   "900\u00A0kg\u00A0(extrapolé)"}};
+        // 482 m* at 15.5 °C, 483 m* at 16 °C: the limit is the temperature entered.
+        QTest::addRow("runway, a temperature between whole degrees")
+            << Case{.temperature = QStringLiteral("15.5"),
+                    .takeoffRunway = QStringLiteral("482"),
+                    .landingRunway = QStringLiteral("1000"),
+                    .warning = QStringLiteral("Note : Valeurs interpolées."),
+                    .warningIsNote = true,
+                    .runwayLines = {"Reste 0 m avec marge", "Reste 579 m avec marge"},
+                    .limitLines = {"Limite\u202F: 15,5\u00A0°C / aucune jusqu'à 900\u00A0kg",
+                                   "Limite\u202F: aucune jusqu'à 25\u00A0°C / aucune jusqu'à 900\u00A0kg"}};
         // A typo for 750 kg: never "-306 m*", never "Reste 1106 m".
         QTest::addRow("figures below zero") << Case{.aircraft = QStringLiteral("Pente"),
                                                     .mass = QStringLiteral("75"),
@@ -290,7 +341,8 @@ private slots:
                     .mass = QStringLiteral("900"),
                     .takeoffRunway = QStringLiteral("800"),
                     .landingRunway = QStringLiteral("800"),
-                    .runwayLines = {"Reste 320 m avec marge", "Reste 380 m avec marge"}};
+                    .runwayLines = {"Reste 320 m avec marge", "Reste 380 m avec marge"},
+                    .limitLines = {"Limite\u202F: aucune jusqu'à 25\u00A0°C / aucune jusqu'à 900\u00A0kg", "Limite\u202F: aucune jusqu'à 25\u00A0°C / aucune jusqu'à 900\u00A0kg"}};
         QTest::addRow("figures beyond any number") << Case{.aircraft = QStringLiteral("Démesuré"),
                                                            .takeoffRunway = QStringLiteral("800"),
                                                            .landingRunway = QStringLiteral("800"),
@@ -392,10 +444,18 @@ private:
                                                                         : colors.warningRedFill);
         }
 
+        const char* limitLines[] = {"takeoffLimitLine", "landingLimitLine"};
+        for (int i = 0; i < 2; ++i) {
+            const bool expectedShown = !c.runwayLines.isEmpty() && !c.runwayLines[i].isEmpty();
+            QCOMPARE(shown(limitLines[i]), expectedShown);
+            if (expectedShown)
+                QCOMPARE(textOf(label(limitLines[i])), c.limitLines.value(i));
+        }
+
         // Nothing else is on show: the fixed texts, the rows and the lines above.
         QStringList expected = {QStringLiteral("DÉCOLLAGE (Passage 15m)"), QStringLiteral("ATTERRISSAGE (Passage 15m)"),
                                 QStringLiteral("Notes et Corrections :"), c.marginLine, c.windLine};
-        for (const QString& text : c.runwayLines)
+        for (const QString& text : c.runwayLines + c.limitLines)
             if (!text.isEmpty())
                 expected << text;
         for (const QString& text : {c.warning, c.wetLine, c.flapsLine})

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "number_text.h"
+#include "widgets/limit_wording.h"
 #include "widgets/runway_line.h"
 #include "widgets/theme.h"
 #include "widgets/tinted_frame.h"
@@ -124,12 +125,14 @@ PlaneResultView::PlaneResultView(QWidget* parent) : QScrollArea(parent)
     _buildResultRow(Section::takeoff);
     _buildDualResultRow(Section::takeoff);
     takeoffRunway = _buildRunwayLine(Section::takeoff);
+    takeoffLimit = _buildLimitLine(Section::takeoff);
 
     landingTitle = _buildSectionTitle(QStringLiteral("ATTERRISSAGE (Passage 15m)"));
     landingTitle->setObjectName(QStringLiteral("landingTitle"));
     _buildResultRow(Section::landing);
     _buildDualResultRow(Section::landing);
     landingRunway = _buildRunwayLine(Section::landing);
+    landingLimit = _buildLimitLine(Section::landing);
 
     infoCard = new TintedFrame;
     infoCard->setObjectName(QStringLiteral("infoCard"));
@@ -240,6 +243,29 @@ RunwayLine* PlaneResultView::_buildRunwayLine(Section tint)
     return line;
 }
 
+QLabel* PlaneResultView::_buildLimitLine(Section tint)
+{
+    const bool takeoff = tint == Section::takeoff;
+    QLabel* line = plainLabel(takeoff ? QStringLiteral("takeoffLimitLine") : QStringLiteral("landingLimitLine"));
+    // Wrapped between its parts only: the figures hold no breakable space.
+    line->setWordWrap(true);
+    bodyLayout->addWidget(line);
+    line->hide();
+    return line;
+}
+
+void PlaneResultView::showLimitLine(QLabel* line, const std::optional<RunwayMargin>& margin,
+                                    const SectionLimits* limits, const PerformanceCase& inputs)
+{
+    const bool shown = margin && limits;
+    if (shown) {
+        setLabelText(line, limitLineText(*limits, inputs));
+        line->setAccessibleName(line == takeoffLimit ? QStringLiteral("Décollage, ") + line->text()
+                                                     : QStringLiteral("Atterrissage, ") + line->text());
+    }
+    setShown(line, shown);
+}
+
 void PlaneResultView::showRunwayLine(RunwayLine* line, const std::optional<RunwayMargin>& margin)
 {
     if (margin)
@@ -292,6 +318,9 @@ void PlaneResultView::build(const CalculationResult& result)
             relayout = true;
     showRunwayLine(takeoffRunway, result.takeoffRunway);
     showRunwayLine(landingRunway, result.landingRunway);
+    const RunwayLimits* limits = result.limits ? &*result.limits : nullptr;
+    showLimitLine(takeoffLimit, result.takeoffRunway, limits ? &limits->takeoff : nullptr, result.inputs);
+    showLimitLine(landingLimit, result.landingRunway, limits ? &limits->landing : nullptr, result.inputs);
     _buildInfoCard(result);
     showOnly(nullptr);
 }
@@ -413,6 +442,8 @@ void PlaneResultView::applyColors()
 
     takeoffRunway->setSectionColors(c.takeoffTint, c.takeoffText);
     landingRunway->setSectionColors(c.landingTint, c.landingText);
+    setTextColor(takeoffLimit, c.figureText);
+    setTextColor(landingLimit, c.figureText);
 
     infoCard->setColors(c.infoCardTint);
     setTextColor(marginLine, c.marginText);

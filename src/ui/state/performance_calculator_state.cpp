@@ -115,6 +115,11 @@ void PerformanceCalculatorState::compareWithRunways()
     };
     computed.takeoffRunway = compare(InputField::takeoffRunway, figures.takeoffDistanceWithMargin);
     computed.landingRunway = compare(InputField::landingRunway, figures.landingDistanceWithMargin);
+    computed.runwayLengths = {value(InputField::takeoffRunway), value(InputField::landingRunway)};
+    computed.limits.reset();
+    // Some thirty runs of the chain: only for a runway the pilot gave, once per change.
+    if (computed.takeoffRunway || computed.landingRunway)
+        computed.limits = runwayLimits(*computed.aircraft, computed.inputs, computed.runwayLengths);
 }
 
 void PerformanceCalculatorState::setText(InputField field, const QString& text)
@@ -122,7 +127,7 @@ void PerformanceCalculatorState::setText(InputField field, const QString& text)
     if (!store(field, text))
         return;
     dropProvenanceOf(field);
-    // A runway length changes none of the figures, only what is compared with them.
+    // A runway length changes none of the figures, only what is compared with them and its limits.
     if (field == InputField::takeoffRunway || field == InputField::landingRunway) {
         compareWithRunways();
     } else {

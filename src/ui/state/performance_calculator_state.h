@@ -15,6 +15,7 @@
 #include "catalogue_client.h"
 #include "performance_logic.h"
 #include "state/conditions_provenance.h"
+#include "runway_limits.h"
 #include "storage_service.h"
 #include "widgets/theme.h"
 
@@ -64,6 +65,11 @@ struct CalculationResult {
     std::optional<RunwayMargin> landingRunway;
     /// @brief Where the values came from, when "Conditions du jour" wrote them: only what still holds.
     ConditionsProvenance provenance;
+    /// @brief The runway lengths entered, as read from their fields.
+    RunwayLengths runwayLengths;
+    /// @brief How hot or heavy each section may get before its runway no longer fits, and the case
+    /// a few degrees warmer: computed with the figures, only when a runway length is entered.
+    std::optional<RunwayLimits> limits;
 
     bool hasCase() const { return outcome >= Outcome::noData; }
     const CorrectedPerformance& figures() const { return detail.figures; }
@@ -169,7 +175,8 @@ private:
     void recompute();
     /// @brief A choice or the aircraft changed: computes the figures again and says both.
     void caseChanged();
-    /// @brief Compares the figures held with the runway lengths entered; the caller says so.
+    /// @brief Compares the figures held with the runway lengths entered and finds their limits;
+    /// the caller says so.
     void compareWithRunways();
 
     AircraftList aircraft;

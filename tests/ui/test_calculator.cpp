@@ -377,6 +377,7 @@ private slots:
         QTest::newRow("normal text") << false << QString();
         QTest::newRow("large text") << true << QString();
         QTest::newRow("large text, runway far too short") << true << QStringLiteral("1");
+        QTest::newRow("large text, runway long enough") << true << QStringLiteral("2000");
     }
 
     void nothingIsCutAtTheMinimumSize()
@@ -408,13 +409,20 @@ private slots:
         }
         // The runway lines have room for their longest text, and the figures stay in the view.
         auto* view = screen->findChild<PlaneResultView*>();
-        for (const char* name : {"takeoffRunwayLine", "landingRunwayLine"}) {
+        // So do the limits under them, wrapped whole between their parts.
+        for (const char* name : {"takeoffRunwayLine", "landingRunwayLine", "takeoffLimitLine", "landingLimitLine"}) {
             auto* line = view->findChild<QWidget*>(QLatin1String(name));
             QCOMPARE(line->isVisible(), !runway.isEmpty());
             if (runway.isEmpty())
                 continue;
             QVERIFY2(line->width() >= line->minimumSizeHint().width(), name);
+            QVERIFY2(line->height() >= line->heightForWidth(line->width()), name);
             QVERIFY(line->mapTo(view, QPoint(line->width(), 0)).x() <= view->viewport()->width());
+            // A line breaks only at a plain space: each piece between two has room of its own.
+            if (auto* label = qobject_cast<QLabel*>(line))
+                for (const QString& piece : label->text().split(QLatin1Char(' ')))
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(piece) <= label->contentsRect().width(),
+                             qPrintable(piece));
         }
     }
 
@@ -451,8 +459,8 @@ private slots:
 
         auto* view = screen->findChild<PlaneResultView*>();
         QStringList lines;
-        for (const char* name : {"takeoffRunwayLine", "landingRunwayLine", "notesTitle", "marginLine", "windLine",
-                                 "wetRunwayLine", "flapsLine"}) {
+        for (const char* name : {"takeoffRunwayLine", "takeoffLimitLine", "landingRunwayLine", "landingLimitLine",
+                                 "notesTitle", "marginLine", "windLine", "wetRunwayLine", "flapsLine"}) {
             auto* line = view->findChild<QWidget*>(QLatin1String(name));
             QVERIFY2(line->isVisible(), name);
             lines << QLatin1String(name);

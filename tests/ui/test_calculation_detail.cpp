@@ -13,6 +13,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
 
 #include "dialogs/calculation_detail_dialog.h"
@@ -265,6 +266,86 @@ private slots:
         }
         const QStringList notes = dialog->findChild<DetailText*>(QStringLiteral("chartNote"))->texts(QString());
         QVERIFY2(notes.contains(note), qPrintable(notes.join(u'|')));
+        dialog->close();
+    }
+
+    // The runway lengths entered stand on the chart as lines, one per section or one for both, with
+    // a mark where each section's distance with margin stops fitting, and a line of the legend each.
+    void theChartShowsTheRunwaysAndTheirLimits_data()
+    {
+        QTest::addColumn<QStringList>("lengths");  // take-off, landing
+        QTest::addColumn<QStringList>("lines");    // "name at length"
+        QTest::addColumn<QStringList>("marks");    // "name at temperature up to length"
+        QTest::addColumn<QStringList>("legend");
+        // 480 m* at 15 °C, 2.4 m more a degree on take-off; 420 m* and 1.2 m on landing.
+        QTest::newRow("no length") << QStringList{"", ""} << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("two lengths")
+            << QStringList{"490", "1000"}
+            << QStringList{"runwayLengthTakeoff at 490", "runwayLengthLanding at 1000"}
+            << QStringList{"limitMarkTakeoff at 19 up to 490"}
+            << QStringList{"Piste au décollage\u202f: 490\u00a0m, limite 19\u00a0°C.",
+                           "Piste à l'atterrissage\u202f: 1\u202f000\u00a0m, aucune limite jusqu'à 25\u00a0°C."};
+        QTest::newRow("one length for both")
+            << QStringList{"430", "430"} << QStringList{"runwayLength at 430"}
+            << QStringList{"limitMarkLanding at 23 up to 430"}
+            << QStringList{"Piste\u202f: 430\u00a0m, au décollage trop courte à toute température, à l'atterrissage "
+                           "limite 23\u00a0°C."};
+        QTest::newRow("far above the curves")
+            << QStringList{"5000", ""} << QStringList{} << QStringList{}
+            << QStringList{"Piste au décollage\u202f: 5\u202f000\u00a0m, aucune limite jusqu'à 25\u00a0°C (au-dessus "
+                           "du graphique)."};
+    }
+
+    void theChartShowsTheRunwaysAndTheirLimits()
+    {
+        QFETCH(QStringList, lengths);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, marks);
+        QFETCH(QStringList, legend);
+        // The case as the state holds it: 0 ft, 15 °C, no wind, dry hard runway, experienced pilot.
+        PerformanceCalculatorState state;
+        state.setSelectedAircraft(Aircraft::fromJson(referenceAircraft("Robin Essai")));
+        state.setText(InputField::mass, QStringLiteral("900"));
+        state.setText(InputField::takeoffRunway, lengths[0]);
+        state.setText(InputField::landingRunway, lengths[1]);
+        auto* dialog = new CalculationDetailDialog(window.screen, state.result(), ResultSection::takeoff, 1.0);
+        dialog->show();
+        dialog->showPage(Page::chart);
+        QTRY_VERIFY(dialog->chartView() && dialog->chartView()->isVisible());
+        const auto [from, to] = chartTemperatureRange(15);
+        const double top = qobject_cast<QValueAxis*>(dialog->chartView()->chart()->axes(Qt::Vertical).first())->max();
+        QStringList linesFound;
+        QStringList marksFound;
+        for (QAbstractSeries* abstract : dialog->chartView()->chart()->series()) {
+            const auto* series = qobject_cast<QXYSeries*>(abstract);
+            const QString name = series->objectName();
+            if (name.startsWith(QLatin1String("runwayLength"))) {
+                QCOMPARE(series->count(), 2);
+                QCOMPARE(series->at(0), QPointF(from, series->at(0).y()));
+                QCOMPARE(series->at(1), QPointF(to, series->at(0).y()));
+                QVERIFY(series->at(0).y() <= top);
+                linesFound << name + QStringLiteral(" at ") + QString::number(series->at(0).y());
+            } else if (name.startsWith(QLatin1String("limitMark"))) {
+                QCOMPARE(series->count(), 2);
+                QCOMPARE(series->at(0), QPointF(series->at(1).x(), 0));
+                marksFound << name + QStringLiteral(" at ") + QString::number(series->at(0).x())
+                                  + QStringLiteral(" up to ") + QString::number(series->at(1).y());
+            }
+        }
+        QCOMPARE(linesFound, lines);
+        QCOMPARE(marksFound, marks);
+        // Each mark stands at the limit the screen says, and that limit holds against the figures.
+        for (const QString& mark : marks) {
+            const bool landing = mark.startsWith(QLatin1String("limitMarkLanding"));
+            const RunwayLimit& limit =
+                landing ? state.result().limits->landing.temperature : state.result().limits->takeoff.temperature;
+            QCOMPARE(mark.section(u' ', 2, 2).toDouble(), *limit.value);
+        }
+        QStringList legendFound;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->objectName().endsWith(QLatin1String("Legend")) && label->isVisibleTo(dialog))
+                legendFound << label->text();
+        QCOMPARE(legendFound, legend);
         dialog->close();
     }
 

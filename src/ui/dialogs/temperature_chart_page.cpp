@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include <QEvent>
 #include <QGridLayout>
@@ -17,6 +19,7 @@
 #include "dialogs/detail_wording.h"
 #include "number_text.h"
 #include "widgets/detail_text.h"
+#include "widgets/limit_wording.h"
 #include "widgets/theme.h"
 
 namespace avelko {
@@ -135,11 +138,69 @@ TemperatureChartPage::TemperatureChartPage(const CalculationResult& result, doub
         }
     }
 
+    // The runway lengths entered: a line each (one when both are the same), kept on the chart
+    // when they are not far above the curves, which would flatten them.
+    struct Runway {
+        QString name;  ///< the series' name; "" for the line of both sections
+        double length;
+        std::optional<bool> landing;  ///< absent: both sections
+    };
+    std::vector<Runway> runways;
+    const RunwayLengths& lengths = result.runwayLengths;
+    const bool limitsShown = result.limits.has_value();
+    if (limitsShown) {
+        const bool takeoff = result.takeoffRunway.has_value();
+        const bool landing = result.landingRunway.has_value();
+        if (takeoff && landing && *lengths.takeoff == *lengths.landing)
+            runways.push_back({QStringLiteral("runwayLength"), *lengths.takeoff, std::nullopt});
+        else {
+            if (takeoff)
+                runways.push_back({QStringLiteral("runwayLengthTakeoff"), *lengths.takeoff, false});
+            if (landing)
+                runways.push_back({QStringLiteral("runwayLengthLanding"), *lengths.landing, true});
+        }
+    }
+    const double drawnUpTo = std::max(highest, 100.0) * 2.0;
+    double runwayTop = 0.0;
+    for (const Runway& runway : runways)
+        if (runway.length <= drawnUpTo)
+            runwayTop = std::max(runwayTop, runway.length);
+
     // The temperature entered: a vertical line and a point on each curve.
     const double entered = inputs.temperature;
-    yAxis->setRange(0, std::max(highest * 1.05, 100.0));
+    yAxis->setRange(0, std::max({highest * 1.05, 100.0, runwayTop * 1.05}));
     yAxis->applyNiceNumbers();
     const double top = yAxis->max();
+    for (const Runway& runway : runways) {
+        if (runway.length > top)
+            continue;
+        auto* series = new QLineSeries;
+        series->setObjectName(runway.name);
+        series->setProperty("runwaySection", runway.landing ? QVariant(*runway.landing) : QVariant());
+        series->append(from, runway.length);
+        series->append(to, runway.length);
+        addSeries(series);
+    }
+    // Where each section's distance with margin stops fitting its runway: a mark up to the line.
+    const auto limitMark = [&](bool landing, double length) {
+        const RunwayLimit& limit = landing ? result.limits->landing.temperature : result.limits->takeoff.temperature;
+        const bool marked = limit.value && (limit.kind == LimitKind::limit || limit.kind == LimitKind::doesNotFitNow);
+        if (!marked || length > top || *limit.value < from || *limit.value > to)
+            return;
+        auto* mark = new QLineSeries;
+        mark->setObjectName(landing ? QStringLiteral("limitMarkLanding") : QStringLiteral("limitMarkTakeoff"));
+        mark->setProperty("runwaySection", landing);
+        mark->setProperty("limitMark", true);
+        mark->append(*limit.value, 0);
+        mark->append(*limit.value, length);
+        addSeries(mark);
+    };
+    if (limitsShown) {
+        if (result.takeoffRunway)
+            limitMark(false, *lengths.takeoff);
+        if (result.landingRunway)
+            limitMark(true, *lengths.landing);
+    }
     auto* line = new QLineSeries;
     line->setObjectName(QStringLiteral("currentTemperatureLine"));
     line->append(entered, 0);
@@ -256,6 +317,34 @@ TemperatureChartPage::TemperatureChartPage(const CalculationResult& result, doub
     enteredName->setFont(scaledFont(textSize::caption, scale));
     legendLayout->addWidget(enteredSwatch, 2, 0);
     legendLayout->addWidget(enteredName, 2, 1, 1, 3);
+    // Each runway line and where its section's distance with margin stops fitting it.
+    int legendRow = 3;
+    for (const Runway& runway : runways) {
+        const auto limitOf = [&](bool landing) {
+            const SectionLimits& section = landing ? result.limits->landing : result.limits->takeoff;
+            return temperatureLimitText(section.temperature, entered);
+        };
+        const QString length = frenchNumber(runway.length) + QStringLiteral("\u00a0m");
+        QString text;
+        if (!runway.landing)
+            text = QStringLiteral("Piste\u202f: ") + length + QStringLiteral(", au décollage ") + limitOf(false)
+                   + QStringLiteral(", à l'atterrissage ") + limitOf(true);
+        else
+            text = (*runway.landing ? QStringLiteral("Piste à l'atterrissage\u202f: ")
+                                    : QStringLiteral("Piste au décollage\u202f: "))
+                   + length + QStringLiteral(", ") + limitOf(*runway.landing);
+        if (runway.length > top)
+            text += QStringLiteral(" (au-dessus du graphique)");
+        auto* swatch = new QLabel;
+        swatch->setProperty("runwaySection", runway.landing ? QVariant(*runway.landing) : QVariant());
+        swatch->setProperty("runwaySwatch", true);
+        QLabel* name = plainLabel(runway.name + QStringLiteral("Legend"), text + QStringLiteral("."));
+        name->setFont(scaledFont(textSize::caption, scale));
+        name->setWordWrap(true);
+        legendLayout->addWidget(swatch, legendRow, 0, Qt::AlignTop);
+        legendLayout->addWidget(name, legendRow, 1, 1, 3);
+        ++legendRow;
+    }
     legendLayout->setColumnStretch(1, 1);
     legendLayout->setColumnStretch(3, 1);
     pageLayout->addWidget(legend);
@@ -311,9 +400,18 @@ void TemperatureChartPage::applyColors()
             pen.setCapStyle(Qt::FlatCap);
             return pen;
         };
+        // A runway in its section's colour, grey when it is both sections' one; dashed apart from the curves.
+        const auto runwayPen = [&](const QObject* item) {
+            const QVariant section = item->property("runwaySection");
+            QPen pen(!section.isValid() ? c.onSurface : section.toBool() ? landing : takeoff);
+            pen.setWidthF(item->property("limitMark").toBool() ? 1.5 : 2.0);
+            pen.setStyle(item->property("limitMark").toBool() ? Qt::DotLine : Qt::DashLine);
+            return pen;
+        };
         const qreal dpr = devicePixelRatioF();
         for (QLabel* swatch : legend->findChildren<QLabel*>()) {
-            if (!swatch->property("curveMargin").isValid() && !swatch->property("curveEntered").isValid()) {
+            if (!swatch->property("curveMargin").isValid() && !swatch->property("curveEntered").isValid()
+                && !swatch->property("runwaySwatch").isValid()) {
                 setTextColor(swatch, c.onSurface);
                 continue;
             }
@@ -322,7 +420,10 @@ void TemperatureChartPage::applyColors()
             picture.fill(Qt::transparent);
             QPainter painter(&picture);
             painter.setRenderHint(QPainter::Antialiasing);
-            if (swatch->property("curveEntered").toBool()) {
+            if (swatch->property("runwaySwatch").toBool()) {
+                painter.setPen(runwayPen(swatch));
+                painter.drawLine(QPointF(2, 6), QPointF(26, 6));
+            } else if (swatch->property("curveEntered").toBool()) {
                 painter.setPen(c.surface);
                 painter.setBrush(c.marginText);
                 painter.drawEllipse(QPointF(14, 6), 4.5, 4.5);
@@ -337,6 +438,11 @@ void TemperatureChartPage::applyColors()
             auto* series = qobject_cast<QXYSeries*>(abstract);
             if (!series)
                 continue;
+            if (series->objectName().startsWith(QLatin1String("runwayLength"))
+                || series->property("limitMark").toBool()) {
+                series->setPen(runwayPen(series));
+                continue;
+            }
             if (series->objectName() == QStringLiteral("currentTemperatureLine")) {
                 series->setPen(QPen(c.mutedText, 1, Qt::DashLine));
                 continue;

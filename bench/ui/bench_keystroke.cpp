@@ -7,8 +7,9 @@
 //   /1 "full":    the same, then the whole window is repainted.
 // Every benchmark reports the median of its keystrokes (median_us); the others also report that
 // median as a multiple of the floor of the same mode (x_floor). The floor must run first. The
-// keystrokes in the application also report how many times the figures were computed for each
-// (chains_per_key).
+// keystrokes in the application also report how many times the chain ran for each (chains_per_key),
+// and of those how many the search of the runway limits made (limit_chains_per_key, with a runway
+// length entered, for one search per keystroke: limit_searches_per_key).
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,7 @@
 
 #include "app/avelko_app.h"
 #include "bench_aircraft.h"
+#include "runway_limits.h"
 #include "screen/performance_calculator.h"
 #include "screen/plane_result_view.h"
 #include "stopwatch.h"
@@ -173,6 +175,7 @@ void altitudeKeystrokes(benchmark::State& state, const QString& takeoffLength, c
     showChanges(*app, full);
 
     const unsigned long long chainsBefore = correctionChainRuns();
+    const LimitSearchRuns limitsBefore = runwayLimitsRuns();
     Stopwatch watch;
     int keystroke = 0;
     for (auto _ : state) {
@@ -187,16 +190,21 @@ void altitudeKeystrokes(benchmark::State& state, const QString& takeoffLength, c
         ++keystroke;
     }
     report(state, watch, false);
-    // How many times the figures are computed per keystroke: once, whatever the runway.
-    if (keystroke > 0)
+    // The figures are computed once per keystroke, whatever the runway; with a runway length the
+    // limits are searched once more, at some thirty runs of the chain.
+    if (keystroke > 0) {
+        const LimitSearchRuns limits = runwayLimitsRuns();
         state.counters["chains_per_key"] = double(correctionChainRuns() - chainsBefore) / keystroke;
+        state.counters["limit_chains_per_key"] = double(limits.chains - limitsBefore.chains) / keystroke;
+        state.counters["limit_searches_per_key"] = double(limits.searches - limitsBefore.searches) / keystroke;
+    }
 }
 
 void BM_AltitudeKeystroke(benchmark::State& state) { altitudeKeystrokes(state, QString(), QString()); }
 
 // Two lengths: 520 m for take-off says what is left at 150 ft (488 m*) and what is missing at
 // 1500 ft (557 m*); 430 m for landing likewise (422 m*, then 434 m*). Every keystroke switches the
-// style of both lines.
+// style of both lines, and searches the limits of both sections again.
 void BM_AltitudeKeystrokeWithRunway(benchmark::State& state)
 {
     altitudeKeystrokes(state, QStringLiteral("520"), QStringLiteral("430"));

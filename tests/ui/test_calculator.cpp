@@ -419,10 +419,8 @@ private slots:
             QVERIFY2(line->height() >= line->heightForWidth(line->width()), name);
             QVERIFY(line->mapTo(view, QPoint(line->width(), 0)).x() <= view->viewport()->width());
             // A line breaks only at a plain space: each piece between two has room of its own.
-            if (auto* label = qobject_cast<QLabel*>(line))
-                for (const QString& piece : label->text().split(QLatin1Char(' ')))
-                    QVERIFY2(label->fontMetrics().horizontalAdvance(piece) <= label->contentsRect().width(),
-                             qPrintable(piece));
+            for (const QString& piece : line->property("text").toString().split(QLatin1Char(' ')))
+                QVERIFY2(line->fontMetrics().horizontalAdvance(piece) <= line->contentsRect().width(), qPrintable(piece));
         }
     }
 

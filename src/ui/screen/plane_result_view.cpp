@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "number_text.h"
+#include "widgets/limit_line.h"
 #include "widgets/limit_wording.h"
 #include "widgets/runway_line.h"
 #include "widgets/theme.h"
@@ -243,25 +244,25 @@ RunwayLine* PlaneResultView::_buildRunwayLine(Section tint)
     return line;
 }
 
-QLabel* PlaneResultView::_buildLimitLine(Section tint)
+LimitLine* PlaneResultView::_buildLimitLine(Section tint)
 {
     const bool takeoff = tint == Section::takeoff;
-    QLabel* line = plainLabel(takeoff ? QStringLiteral("takeoffLimitLine") : QStringLiteral("landingLimitLine"));
-    // Wrapped between its parts only: the figures hold no breakable space.
-    line->setWordWrap(true);
+    auto* line = new LimitLine(takeoff ? QStringLiteral("takeoffLimitLine") : QStringLiteral("landingLimitLine"));
     bodyLayout->addWidget(line);
     line->hide();
     return line;
 }
 
-void PlaneResultView::showLimitLine(QLabel* line, const std::optional<RunwayMargin>& margin,
+void PlaneResultView::showLimitLine(LimitLine* line, const std::optional<RunwayMargin>& margin,
                                     const SectionLimits* limits, const PerformanceCase& inputs)
 {
     const bool shown = margin && limits;
     if (shown) {
-        setLabelText(line, limitLineText(*limits, inputs));
-        line->setAccessibleName(line == takeoffLimit ? QStringLiteral("Décollage, ") + line->text()
-                                                     : QStringLiteral("Atterrissage, ") + line->text());
+        // Most keystrokes change a figure on as many lines: the panel needs no layout for it.
+        if (line->setText(limitLineText(*limits, inputs)))
+            relayout = true;
+        line->setAccessibleName((line == takeoffLimit ? QStringLiteral("Décollage, ") : QStringLiteral("Atterrissage, "))
+                                + line->text());
     }
     setShown(line, shown);
 }

@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace avelko {
 
+class LimitLine;
 class RunwayLine;
 class TintedFrame;
 class ValueBox;
@@ -54,11 +55,11 @@ private:
     /// @brief Creates the line under a section's total distance that compares it with the runway.
     RunwayLine* _buildRunwayLine(Section tint);
     /// @brief Creates the line under a runway line that says how hot or heavy it may get.
-    QLabel* _buildLimitLine(Section tint);
+    LimitLine* _buildLimitLine(Section tint);
     /// @brief Shows what the runway leaves after a distance, or hides the line.
     void showRunwayLine(RunwayLine* line, const std::optional<RunwayMargin>& margin);
     /// @brief Shows a section's limits under its runway line, or hides them with it.
-    void showLimitLine(QLabel* line, const std::optional<RunwayMargin>& margin, const SectionLimits* limits,
+    void showLimitLine(LimitLine* line, const std::optional<RunwayMargin>& margin, const SectionLimits* limits,
                        const PerformanceCase& inputs);
     /// @brief A click on the box asks for the detail of its section.
     void connectDetail(ValueBox* box, Section section);
@@ -98,8 +99,8 @@ private:
     ValueBox* landingDistance = nullptr;
     RunwayLine* takeoffRunway = nullptr;
     RunwayLine* landingRunway = nullptr;
-    QLabel* takeoffLimit = nullptr;
-    QLabel* landingLimit = nullptr;
+    LimitLine* takeoffLimit = nullptr;
+    LimitLine* landingLimit = nullptr;
 
     TintedFrame* infoCard = nullptr;
     QLabel* notesTitle = nullptr;

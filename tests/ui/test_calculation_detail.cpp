@@ -280,8 +280,7 @@ private slots:
         // 480 m* at 15 °C, 2.4 m more a degree on take-off; 420 m* and 1.2 m on landing.
         QTest::newRow("no length") << QStringList{"", ""} << QStringList{} << QStringList{} << QStringList{};
         QTest::newRow("two lengths")
-            << QStringList{"490", "1000"}
-            << QStringList{"runwayLengthTakeoff at 490", "runwayLengthLanding at 1000"}
+            << QStringList{"490", "1000"} << QStringList{"runwayLengthTakeoff at 490", "runwayLengthLanding at 1000"}
             << QStringList{"limitMarkTakeoff at 19 up to 490"}
             << QStringList{"Piste au décollage\u202f: 490\u00a0m, limite 19\u00a0°C.",
                            "Piste à l'atterrissage\u202f: 1\u202f000\u00a0m, aucune limite jusqu'à 25\u00a0°C."};

@@ -14,8 +14,8 @@
 
 #include "catalogue_client.h"
 #include "performance_logic.h"
-#include "state/conditions_provenance.h"
 #include "runway_limits.h"
+#include "state/conditions_provenance.h"
 #include "storage_service.h"
 #include "widgets/theme.h"
 

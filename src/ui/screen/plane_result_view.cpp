@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "dialogs/result_wording.h"
 #include "number_text.h"
 #include "widgets/limit_line.h"
 #include "widgets/limit_wording.h"
@@ -49,11 +50,6 @@ QString metresWithMargin(double value)
 {
     return QString::fromStdString(formatWholeMetres(value)) + QStringLiteral(" m*");
 }
-
-QString factor(double value) { return QString::fromStdString(formatFixed(value, 2)); }
-
-// What a factor adds, in whole percent: "20" for 1.2 (0.19999999999999996 before rounding).
-QString percentAdded(double factor) { return QString::number(std::lround((factor - 1.0) * 100.0)); }
 
 }  // namespace
 
@@ -360,58 +356,32 @@ void PlaneResultView::settleLayout()
 
 void PlaneResultView::_buildStatusWarning(CalculationStatus status, bool outsideReferenceConditions)
 {
-    Warning warning = Warning::none;
-    if (outsideReferenceConditions)
-        warning = Warning::referenceConditions;
-    else if (status == CalculationStatus::extrapolated)
-        warning = Warning::extrapolated;
-    else if (status == CalculationStatus::interpolated)
-        warning = Warning::interpolated;
-
+    CorrectedPerformance figures;
+    figures.status = status;
+    figures.outsideReferenceConditions = outsideReferenceConditions;
+    const wording::ResultWarning warning = wording::resultWarningOf(figures);
     if (warning != shownWarning) {
         shownWarning = warning;
-        switch (warning) {
-        case Warning::none:
-            break;
-        case Warning::referenceConditions:
-            setLabelText(statusWarningText, QStringLiteral("Valeurs extrapolées."));
-            break;
-        case Warning::extrapolated:
-            setLabelText(statusWarningText, QStringLiteral("EXTRAPOLATION : résultats calculés et imprécis."));
-            break;
-        case Warning::interpolated:
-            setLabelText(statusWarningText, QStringLiteral("Note : Valeurs interpolées."));
-            break;
-        }
+        if (warning != wording::ResultWarning::none)
+            setLabelText(statusWarningText, wording::resultWarningText(warning));
         applyWarningColors();
     }
-    setShown(statusGap, warning == Warning::none);
-    setShown(statusWarning, warning != Warning::none);
+    setShown(statusGap, warning == wording::ResultWarning::none);
+    setShown(statusWarning, warning != wording::ResultWarning::none);
 }
 
 void PlaneResultView::_buildInfoCard(const CalculationResult& result)
 {
-    const PerformanceCase& in = result.inputs;
-    const CorrectedPerformance& figures = result.figures();
-    setLabelText(marginLine, QStringLiteral("(*) Distance majorée de ") + percentAdded(figures.marginFactor)
-                                 + QStringLiteral("% (Pilote ") + choiceText(in.pilotLevel) + QStringLiteral(")"));
-    setLabelText(windLine, QStringLiteral("• Vent TO: x") + factor(figures.windFactorTakeoff)
-                               + QStringLiteral(" | LD: x") + factor(figures.windFactorLanding));
-
-    const bool wet = in.condition == RunwayCondition::wet;
-    if (wet) {
-        const WetRunwayFactors factors = wetRunwayFactorsFor(in.surface);
-        setLabelText(wetRunwayLine, QStringLiteral("• Piste ") + choiceText(in.condition) + QStringLiteral(" (")
-                                        + choiceText(in.surface) + QStringLiteral(") : TO +")
-                                        + percentAdded(factors.takeoff) + QStringLiteral("% | LD +")
-                                        + percentAdded(factors.landing) + QStringLiteral("%"));
-    }
-    setShown(wetRunwayLine, wet);
-
-    const std::string_view flaps = result.aircraft->kind().flapsNote;
-    if (!flaps.empty())
-        setLabelText(flapsLine, QString::fromUtf8(flaps.data(), qsizetype(flaps.size())));
-    setShown(flapsLine, !flaps.empty());
+    setLabelText(marginLine, wording::marginNote(result));
+    setLabelText(windLine, wording::windNote(result));
+    const QString wet = wording::wetRunwayNote(result);
+    if (!wet.isEmpty())
+        setLabelText(wetRunwayLine, wet);
+    setShown(wetRunwayLine, !wet.isEmpty());
+    const QString flaps = wording::flapsNote(result);
+    if (!flaps.isEmpty())
+        setLabelText(flapsLine, flaps);
+    setShown(flapsLine, !flaps.isEmpty());
 }
 
 void PlaneResultView::applyColors()
@@ -460,7 +430,7 @@ void PlaneResultView::applyColors()
 void PlaneResultView::applyWarningColors()
 {
     const ThemeColors& c = currentColors();
-    const bool note = shownWarning == Warning::interpolated;
+    const bool note = shownWarning == wording::ResultWarning::interpolated;
     const QColor color = note ? c.noteOrange : c.warningRed;
     statusWarning->setColors(note ? c.noteOrangeFill : c.warningRedFill, color);
     setTextColor(statusWarningText, color);

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QString>
 
+#include "dialogs/result_wording.h"
 #include "state/performance_calculator_state.h"
 
 class QLabel;
@@ -44,7 +45,7 @@ private:
     using Section = ResultSection;
     /// @brief Shows one of the texts that stand instead of the figures, or the figures (null).
     void showOnly(QLabel* text);
-    enum class Warning { none, referenceConditions, extrapolated, interpolated };
+    using Warning = wording::ResultWarning;
 
     void build(const CalculationResult& result);
     QLabel* _buildSectionTitle(const QString& text);

@@ -1,0 +1,121 @@
+#include "dialogs/result_wording.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "dialogs/detail_wording.h"
+#include "number_text.h"
+
+namespace avelko::wording {
+
+namespace {
+
+QString factor(double value) { return QString::fromStdString(formatFixed(value, 2)); }
+
+// What a factor adds, in whole percent: "20" for 1.2 (0.19999999999999996 before rounding).
+QString percentAdded(double factor) { return QString::number(std::lround((factor - 1.0) * 100.0)); }
+
+QString limitValue(const RunwayLimit& limit, const QString& unit)
+{
+    const QString value = limit.value ? grouped(*limit.value) + QChar(0x00A0) + unit : QString();
+    QString text;
+    switch (limit.kind) {
+    case LimitKind::limit:
+        text = value;
+        break;
+    case LimitKind::noLimitInRange:
+        text = QStringLiteral("aucune jusqu'à ") + value;
+        break;
+    case LimitKind::doesNotFitNow:
+        text = limit.value ? QStringLiteral("dépassée (au plus ") + value + QStringLiteral(")")
+                           : QStringLiteral("dépassée");
+        break;
+    case LimitKind::notComputable:
+        return QStringLiteral("non calculable");
+    case LimitKind::massLocked:
+        return QStringLiteral("masse fixe");
+    }
+    if (limit.extrapolated)
+        text += QStringLiteral(" (extrapolée)");
+    return text;
+}
+
+}  // namespace
+
+QString grouped(double value)
+{
+    QString text = plain(value);
+    const qsizetype point = text.indexOf(u'.');
+    const qsizetype digitsEnd = point < 0 ? text.size() : point;
+    const qsizetype digitsStart = text.startsWith(u'-') ? 1 : 0;
+    for (qsizetype at = digitsEnd - 3; at > digitsStart; at -= 3)
+        text.insert(at, QChar(0x00A0));
+    return text;
+}
+
+ResultWarning resultWarningOf(const CorrectedPerformance& figures)
+{
+    if (figures.outsideReferenceConditions)
+        return ResultWarning::referenceConditions;
+    if (figures.status == CalculationStatus::extrapolated)
+        return ResultWarning::extrapolated;
+    if (figures.status == CalculationStatus::interpolated)
+        return ResultWarning::interpolated;
+    return ResultWarning::none;
+}
+
+QString resultWarningText(ResultWarning warning)
+{
+    switch (warning) {
+    case ResultWarning::none:
+        break;
+    case ResultWarning::referenceConditions:
+        return QStringLiteral("Valeurs extrapolées.");
+    case ResultWarning::extrapolated:
+        return QStringLiteral("EXTRAPOLATION : résultats calculés et imprécis.");
+    case ResultWarning::interpolated:
+        return QStringLiteral("Note : Valeurs interpolées.");
+    }
+    return {};
+}
+
+QString marginNote(const CalculationResult& result)
+{
+    return QStringLiteral("(*) Distance majorée de ") + percentAdded(result.figures().marginFactor)
+           + QStringLiteral("% (Pilote ") + choiceText(result.inputs.pilotLevel) + QStringLiteral(")");
+}
+
+QString windNote(const CalculationResult& result)
+{
+    const CorrectedPerformance& figures = result.figures();
+    return QStringLiteral("• Vent TO: x") + factor(figures.windFactorTakeoff) + QStringLiteral(" | LD: x")
+           + factor(figures.windFactorLanding);
+}
+
+QString wetRunwayNote(const CalculationResult& result)
+{
+    const PerformanceCase& in = result.inputs;
+    if (in.condition != RunwayCondition::wet)
+        return {};
+    const WetRunwayFactors factors = wetRunwayFactorsFor(in.surface);
+    return QStringLiteral("• Piste ") + choiceText(in.condition) + QStringLiteral(" (") + choiceText(in.surface)
+           + QStringLiteral(") : TO +") + percentAdded(factors.takeoff) + QStringLiteral("% | LD +")
+           + percentAdded(factors.landing) + QStringLiteral("%");
+}
+
+QString flapsNote(const CalculationResult& result)
+{
+    if (!result.aircraft)
+        return {};
+    const std::string_view flaps = result.aircraft->kind().flapsNote;
+    return QString::fromUtf8(flaps.data(), qsizetype(flaps.size()));
+}
+
+QString limitsText(const SectionLimits& limits)
+{
+    return QStringLiteral("Limite : ") + limitValue(limits.temperature, QStringLiteral("°C")) + QStringLiteral(" / ")
+           + limitValue(limits.mass, QStringLiteral("kg"));
+}
+
+}  // namespace avelko::wording

@@ -27,7 +27,7 @@ private slots:
     void init();
     void cleanup();
 
-    void showsSixEntriesAndCloseDoesNothing();
+    void showsItsEntriesAndCloseDoesNothing();
     void entryRunsItsAction_data();
     void entryRunsItsAction();
     void otherValuesDoNothing();
@@ -74,7 +74,7 @@ void MainMenuTest::chooseEntry(const QString& label)
     QVERIFY2(window.chooseMenuEntry(label), qPrintable(QStringLiteral("no entry ") + label));
 }
 
-void MainMenuTest::showsSixEntriesAndCloseDoesNothing()
+void MainMenuTest::showsItsEntriesAndCloseDoesNothing()
 {
     QPointer<QMenu> menu = window.openMenu();
     QVERIFY(menu);
@@ -86,10 +86,12 @@ void MainMenuTest::showsSixEntriesAndCloseDoesNothing()
         QVERIFY(!action->icon().isNull());
         QVERIFY(action->isEnabled());
     }
-    QCOMPARE(labels, QStringList({QStringLiteral("Conditions du jour"), QStringLiteral("Paramètres"), QStringLiteral("À propos"),
+    QCOMPARE(labels, QStringList({QStringLiteral("Conditions du jour"), QStringLiteral("Carte de performances…"),
+                                  QStringLiteral("Paramètres"), QStringLiteral("À propos"),
                                   QStringLiteral("Mes applications"), QStringLiteral("Faire un don"),
                                   QStringLiteral("Partager")}));
-    QCOMPARE(values, QStringList({QStringLiteral("conditions"), QStringLiteral("settings"), QStringLiteral("about"), QStringLiteral("corvane"),
+    QCOMPARE(values, QStringList({QStringLiteral("conditions"), QStringLiteral("card"), QStringLiteral("settings"),
+                                  QStringLiteral("about"), QStringLiteral("corvane"),
                                   QStringLiteral("donate"), QStringLiteral("share")}));
 
     QTest::keyClick(menu, Qt::Key_Escape);

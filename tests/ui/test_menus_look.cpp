@@ -113,7 +113,7 @@ void MenuLookTest::mainMenuIsDrawnInTheThemeColours()
     QPointer<QMenu> menu = openMainMenu();
     QVERIFY(menu);
     const QList<QAction*> entries = menu->actions();
-    QCOMPARE(entries.size(), 6);
+    QCOMPARE(entries.size(), 7);
     // The dialogs' body text, in either text size: the large text belongs to the screen.
     QCOMPARE(menu->font().pointSizeF(), textSize::body);
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 
 namespace avelko {
 
@@ -12,6 +13,12 @@ namespace {
 DesktopServices::UrlOpener& opener()
 {
     static DesktopServices::UrlOpener current;
+    return current;
+}
+
+DesktopServices::SaveFileChooser& saveFileChooser()
+{
+    static DesktopServices::SaveFileChooser current;
     return current;
 }
 
@@ -35,6 +42,16 @@ QCoro::Task<> DesktopServices::launchUrl(QString url)
         throw std::runtime_error("Could not launch " + url.toStdString());
     co_return;
 }
+
+QString DesktopServices::chooseSaveFile(QWidget* parent, const QString& suggested)
+{
+    if (saveFileChooser())
+        return saveFileChooser()(parent, suggested);
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer la carte de performances"), suggested,
+                                        QStringLiteral("Document PDF (*.pdf)"));
+}
+
+void DesktopServices::setSaveFileChooser(SaveFileChooser chooser) { saveFileChooser() = std::move(chooser); }
 
 void DesktopServices::setUrlOpener(UrlOpener newOpener) { opener() = std::move(newOpener); }
 

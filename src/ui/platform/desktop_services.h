@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <QUrl>
+
+class QWidget;
 #include <qcoro/qcorotask.h>
 
 namespace avelko {
@@ -20,6 +22,14 @@ struct ApplicationInfo {
 /// or a mail program.
 class DesktopServices {
 public:
+    /// @brief Asks where to save a file, starting from a suggested path; empty when cancelled.
+    using SaveFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+
+    /// @brief The platform's save dialog for a PDF, or the chooser set in its place.
+    static QString chooseSaveFile(QWidget* parent, const QString& suggested);
+    /// @brief Replaces the save dialog; an empty function restores the platform's own.
+    static void setSaveFileChooser(SaveFileChooser chooser);
+
     /// @brief Opens an address with the user's default application; false when that failed.
     using UrlOpener = std::function<bool(const QUrl&)>;
 

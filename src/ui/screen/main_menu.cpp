@@ -1,6 +1,11 @@
-// The main menu and what its entries open: settings, about, the maker's pages, sharing.
+// The main menu and what its entries open: the performance card, settings, about, the maker's
+// pages, sharing.
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "avelko_config.h"
@@ -9,6 +14,7 @@
 #include "dialogs/conditions_dialog.h"
 #include "dialogs/download_dialog.h"
 #include "dialogs/findings_dialog.h"
+#include "dialogs/performance_card.h"
 #include "dialogs/settings_dialog.h"
 #include "platform/desktop_services.h"
 #include "platform/detached_task.h"
@@ -28,6 +34,7 @@ struct MenuEntry {
 
 constexpr MenuEntry menuEntries[] = {
     {"Conditions du jour", "windsock", "conditions"},
+    {"Carte de performances…", "card", "card"},
     {"Paramètres", "gear", "settings"},
     {"À propos", "help-circle", "about"},
     {"Mes applications", "apps-grid", "corvane"},
@@ -91,6 +98,8 @@ void PerformanceCalculator::_onMenuSelected(const QString& value)
 {
     if (value == QLatin1String("conditions"))
         _showConditionsDialog();
+    else if (value == QLatin1String("card"))
+        _writePerformanceCard();
     else if (value == QLatin1String("settings"))
         _showSettingsDialog();
     else if (value == QLatin1String("about"))
@@ -152,6 +161,41 @@ void PerformanceCalculator::_showFindings()
         return;
     auto* dialog = new FindingsDialog(topDialogOver(this), *aircraft, calculatorState.findingCount());
     dialog->open();
+}
+
+void PerformanceCalculator::_writePerformanceCard()
+{
+    const QPointer<PerformanceCalculator> self(this);
+    const CalculationResult& before = calculatorState.result();
+    if (before.outcome != CalculationResult::Outcome::figures || !resultView->isVisible()) {
+        calculatorState.showMessage(QStringLiteral("Carte de performances : aucun chiffre à y porter."),
+                                    MessageKind::error);
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested =
+        QDir(folder).filePath(performanceCardFileName(QString::fromStdString(before.aircraft->name), now.date()));
+    QString path = DesktopServices::chooseSaveFile(this, suggested);
+    if (!self || path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).isDir())
+        path += QStringLiteral(".pdf");
+    // What the screen shows once the dialog has closed.
+    const CalculationResult& result = calculatorState.result();
+    if (result.outcome != CalculationResult::Outcome::figures) {
+        calculatorState.showMessage(QStringLiteral("Carte de performances : aucun chiffre à y porter."),
+                                    MessageKind::error);
+        return;
+    }
+    const PerformanceCardContext context{
+        now, {calculatorState.value(InputField::takeoffRunway), calculatorState.value(InputField::landingRunway)}, {}};
+    const std::optional<QString> failure = writePerformanceCard(path, result, context);
+    if (failure)
+        calculatorState.showMessage(*failure, MessageKind::error);
+    else
+        calculatorState.showMessage(QStringLiteral("Carte de performances enregistrée : ") + QDir::toNativeSeparators(path),
+                                    MessageKind::information);
 }
 
 void PerformanceCalculator::_share()

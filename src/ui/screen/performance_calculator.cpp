@@ -278,6 +278,8 @@ void PerformanceCalculator::buildWidgets()
             [this] { _showCalculationDetail(ResultSection::takeoff); });
     auto* conditionsShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
     connect(conditionsShortcut, &QShortcut::activated, this, &PerformanceCalculator::_showConditionsDialog);
+    auto* cardShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(cardShortcut, &QShortcut::activated, this, &PerformanceCalculator::_writePerformanceCard);
 
     pages->addWidget(contentPage);
     pages->setCurrentWidget(loadingPage);

@@ -46,6 +46,9 @@ public:
     void _showCalculationDetail(ResultSection section);
     /// @brief Lists the anomalies of the tables of the aircraft in use; nothing when there are none.
     void _showFindings();
+    /// @brief Asks where to save the performance card of the figures shown, then writes it there;
+    /// says the outcome through the state's message. Nothing without figures.
+    void _writePerformanceCard();
     /// @brief Hands "Découvrez Avelko !" to the system's sharing (a new e-mail).
     void _share();
 

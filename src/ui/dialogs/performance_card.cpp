@@ -135,14 +135,18 @@ QString conditionsBlock(const CalculationResult& result, const PerformanceCardCo
 
 QString warningBlock(const CalculationResult& result)
 {
-    const QString warning = resultWarningText(resultWarningOf(result.figures()));
-    if (warning.isEmpty())
+    const ResultWarning warning = resultWarningOf(result.figures());
+    if (warning == ResultWarning::none)
         return {};
-    // Framed twice as heavily as the tables, and said in words: it reads without colour.
+    // Extrapolated figures are framed heavily and marked, a note lightly: it reads without colour.
+    const bool note = warning == ResultWarning::interpolated;
     return QStringLiteral("<p style=\"margin-top:10px; margin-bottom:0px\"></p>"
-                          "<table width=\"100%\" border=\"2\" cellspacing=\"0\" cellpadding=\"10\" "
-                          "style=\"border-color:#000000; border-style:solid\"><tr><td><b>⚠ ")
-           + html(warning) + QStringLiteral("</b></td></tr></table>");
+                          "<table width=\"100%\" border=\"")
+           + (note ? QStringLiteral("1") : QStringLiteral("3"))
+           + QStringLiteral("\" cellspacing=\"0\" cellpadding=\"10\" style=\"border-color:#000000; "
+                            "border-style:solid\"><tr><td><b>")
+           + (note ? QString() : QStringLiteral("⚠ ")) + html(resultWarningText(warning))
+           + QStringLiteral("</b></td></tr></table>");
 }
 
 QString runwayText(const std::optional<RunwayMargin>& margin, std::optional<double> length, const SectionLimits& limits)

@@ -65,8 +65,7 @@ void BM_WriteCard(benchmark::State& state)
     calculator.setRunwayCondition(RunwayCondition::wet);
     const PerformanceCardContext context{
         QDateTime(QDate(2026, 12, 17), QTime(10, 30)),
-        {calculator.value(InputField::takeoffRunway), calculator.value(InputField::landingRunway)},
-        {}};
+        {calculator.value(InputField::takeoffRunway), calculator.value(InputField::landingRunway)}};
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("carte.pdf"));
     Stopwatch watch;

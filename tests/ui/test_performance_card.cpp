@@ -33,8 +33,26 @@ struct CardCase {
     RunwaySurface surface = RunwaySurface::hard;
     RunwayCondition condition = RunwayCondition::dry;
     PilotLevel level = PilotLevel::experienced;
-    bool fromMenu = false;  // otherwise Ctrl+P
+    bool fromMenu = false;                        // otherwise Ctrl+P
+    std::optional<ConditionsToApply> conditions;  // written by "Conditions du jour" afterwards
 };
+
+// Toussus-le-Noble from a METAR: what "Conditions du jour" hands the state.
+ConditionsToApply toussus()
+{
+    ConditionsProvenance from;
+    from.metar = QStringLiteral("LFPN 171030Z 27010KT 9999 FEW030 08/02 Q1010");
+    from.aerodrome = QStringLiteral("LFPN");
+    from.altitude = ConditionsProvenance::Altitude{538, 1010, 625.75, 626};
+    from.temperature = ConditionsProvenance::Temperature{8, 8};
+    WindReport wind;
+    wind.direction = 270.0;
+    wind.speed = 10;
+    from.wind = ConditionsProvenance::Wind{wind, QStringLiteral("25"), 250, 9};
+    from.takeoffRunway = ConditionsProvenance::Runway{QStringLiteral("25"), 1100, false};
+    from.landingRunway = ConditionsProvenance::Runway{QStringLiteral("25"), 1050, true};
+    return {626, 8, 9, 1100, 1050, RunwaySurface::hard, from};
+}
 
 std::shared_ptr<const Aircraft> fixture(const QString& name)
 {
@@ -51,6 +69,7 @@ QString compact(QString text)
 {
     static const QRegularExpression spaces(QStringLiteral("[\\s\\x{00A0}\\x{202F}]+"));
     static const QRegularExpression decimalPoint(QStringLiteral("(?<=\\d)\\.(?=\\d)"));
+    text = text.normalized(QString::NormalizationForm_KC);  // the ligatures of the PDF's text ("ﬁ")
     text.replace(spaces, QString());
     text.replace(decimalPoint, QStringLiteral(","));
     return text;
@@ -132,6 +151,8 @@ void PerformanceCardTest::enter(const CardCase& c)
                               InputField::wind,     InputField::takeoffRunway, InputField::landingRunway};
     for (int i = 0; i < c.fields.size(); ++i)
         field(*screen, ids[i])->setText(c.fields[i]);
+    if (c.conditions)
+        state->applyConditions(*c.conditions);
 }
 
 void PerformanceCardTest::askForCard(bool fromMenu, const QString& path)
@@ -159,23 +180,34 @@ void PerformanceCardTest::cardHoldsWhatTheScreenShows_data()
     QTest::addColumn<CardCase>("entered");
     QTest::addColumn<QStringList>("alsoOnCard");  // what the card says beyond the screen
     QTest::newRow("dry, both runways fit, from the menu")
-        << CardCase{QStringLiteral("Pélican P4"), {"1000", "20", "850", "10", "1200", "900"},
-                    RunwaySurface::hard,          RunwayCondition::dry,
-                    PilotLevel::experienced,      true}
+        << CardCase{.aircraft = QStringLiteral("Pélican P4"),
+                    .fields = {"1000", "20", "850", "10", "1200", "900"},
+                    .fromMenu = true,
+                    .conditions = {}}
         << QStringList{QStringLiteral("Aucune anomalie dans les tables de l'avion"),
                        QStringLiteral("Vent de face 10 kt"), QStringLiteral("Dur, Sèche"),
                        QStringLiteral("1 200 m / 900 m")};
     QTest::newRow("wet grass, tailwind, beginner, landing too short")
-        << CardCase{QStringLiteral("Pélican P4 anomalie"),
-                    {"1500", "25", "880", "-5", "", "300"},
-                    RunwaySurface::grass,
-                    RunwayCondition::wet,
-                    PilotLevel::beginner}
+        << CardCase{.aircraft = QStringLiteral("Pélican P4 anomalie"),
+                    .fields = {"1500", "25", "880", "-5", "", "300"},
+                    .surface = RunwaySurface::grass,
+                    .condition = RunwayCondition::wet,
+                    .level = PilotLevel::beginner,
+                    .conditions = {}}
         << QStringList{QStringLiteral("Vent arrière 5 kt"), QStringLiteral("Herbe, Mouillée"),
                        QStringLiteral("— / 300 m")};
     QTest::newRow("an aircraft's flaps, outside its reference conditions")
-        << CardCase{QStringLiteral("WT9 ULM"), {"1000", "15", "450", "0", "", ""}}
+        << CardCase{.aircraft = QStringLiteral("WT9 ULM"),
+                    .fields = {"1000", "15", "450", "0", "", ""},
+                    .conditions = {}}
         << QStringList{QStringLiteral("Vent nul"), QStringLiteral("— / —")};
+    QTest::newRow("values from a METAR and an aerodrome's runway")
+        << CardCase{.aircraft = QStringLiteral("Pélican P4"),
+                    .fields = {"0", "15", "870", "0"},
+                    .surface = RunwaySurface::grass,
+                    .conditions = toussus()}
+        << QStringList{QStringLiteral("Aérodrome : LFPN"), QStringLiteral("Vent de face 9 kt"),
+                       QStringLiteral("Dur, Sèche"), QStringLiteral("1 100 m / 1 050 m")};
 }
 
 void PerformanceCardTest::cardHoldsWhatTheScreenShows()
@@ -232,8 +264,12 @@ void PerformanceCardTest::cardHoldsWhatTheScreenShows()
     if (result.findings > 0)
         shown << findingsCountText(result.findings);
     const QStringList units = {QStringLiteral(" ft"), QStringLiteral(" °C"), QStringLiteral(" kg")};
+    const InputField ids[] = {InputField::altitude, InputField::temperature, InputField::mass};
     for (int i = 0; i < units.size(); ++i)
-        shown << entered.fields[i] + units[i];
+        shown << field(*screen, ids[i])->text() + units[i];
+    // Where "Conditions du jour" took the values from, as the detail words it.
+    for (const ResultSection section : {ResultSection::takeoff, ResultSection::landing})
+        shown << wording::conditionsLines(result.provenance, section);
     // Each section's limits against its runway, as the logic gives them.
     const RunwayLimits limits = runwayLimits(
         *result.aircraft, result.inputs,
@@ -274,7 +310,7 @@ void PerformanceCardTest::defaultNameHoldsAircraftAndDate()
 
     // Offered in the documents folder, named after the aircraft in use and today; cancelling
     // writes nothing and says nothing.
-    enter({aircraft, {"0", "15", "850", "0"}});
+    enter({.aircraft = aircraft, .fields = {"0", "15", "850", "0"}, .conditions = {}});
     QSignalSpy messages(screen->state(), &PerformanceCalculatorState::message);
     askForCard(false, QString());
     QTRY_COMPARE(choices, 1);
@@ -304,7 +340,7 @@ void PerformanceCardTest::cardNotWrittenIsSaidAndLeavesNothing()
     QFETCH(QString, mass);
     QFETCH(QString, expected);
     QVERIFY(QDir(directory->path()).mkdir(QStringLiteral("dossier")));
-    enter({QStringLiteral("Pélican P4"), {"0", "15", mass, "0"}});
+    enter({.aircraft = QStringLiteral("Pélican P4"), .fields = {"0", "15", mass, "0"}, .conditions = {}});
     const QString path = directory->filePath(target);
     QSignalSpy messages(screen->state(), &PerformanceCalculatorState::message);
     askForCard(false, path);

@@ -1,6 +1,6 @@
 #include "dialogs/performance_card.h"
 
-#include <array>
+#include <algorithm>
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
@@ -30,8 +30,7 @@ constexpr QChar nbsp(0x00A0);
 // Coordinates of the page in 1/288 inch: sizes below are in those pixels, fonts in points.
 constexpr int resolution = 288;
 constexpr double marginMm = 8.0;
-// The body's size, made smaller only when the day's notes would not fit on one page.
-constexpr std::array<double, 6> bodySizes = {9.0, 8.5, 8.0, 7.5, 7.0, 6.5};
+constexpr double bodySize = 9.0;
 
 /// The screen's texts in French typography: a decimal comma, and non-breaking spaces before a
 /// unit, a percent sign and the two-part punctuation, so that no value breaks from its unit.
@@ -76,7 +75,7 @@ QString row(std::initializer_list<QString> cells)
 
 QString heading(const QString& text)
 {
-    return QStringLiteral("<p style=\"margin-top:10px; margin-bottom:4px; font-weight:bold; font-size:large\">")
+    return QStringLiteral("<p style=\"margin-top:10px; margin-bottom:4px; font-weight:bold; font-size:@HEADING@pt\">")
            + html(text) + QStringLiteral("</p>");
 }
 
@@ -92,8 +91,8 @@ QString titleBlock(const CalculationResult& result, const PerformanceCardContext
     const QString anomalies = result.findings == 0 ? QStringLiteral("Aucune anomalie dans les tables de l'avion")
                                                    : QStringLiteral("⚠ ") + findingsCountText(result.findings);
     return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>"
-                          "<span style=\"font-size:x-large; font-weight:bold\">Carte de performances</span><br/>"
-                          "<span style=\"font-size:large; font-weight:bold\">")
+                          "<span style=\"font-size:@TITLE@pt; font-weight:bold\">Carte de performances</span><br/>"
+                          "<span style=\"font-size:@HEADING@pt; font-weight:bold\">")
            + html(name) + QStringLiteral("</span><br/>") + (result.findings ? QStringLiteral("<b>") : QString())
            + html(anomalies) + (result.findings ? QStringLiteral("</b>") : QString())
            + QStringLiteral("</td><td align=\"right\">") + html(local.toString(QStringLiteral("dd/MM/yyyy")))
@@ -105,6 +104,21 @@ QString titleBlock(const CalculationResult& result, const PerformanceCardContext
 QString lengthText(std::optional<double> length)
 {
     return length ? grouped(*length) + nbsp + QStringLiteral("m") : QStringLiteral("—");
+}
+
+/// Where the values came from, both sections' lines once each; the aerodrome first.
+QStringList sourcesOf(const ConditionsProvenance& from)
+{
+    QStringList lines;
+    if (!from.holdsAny())
+        return lines;
+    if (!from.aerodrome.isEmpty())
+        lines << QStringLiteral("Aérodrome : ") + from.aerodrome;
+    for (const ResultSection section : {ResultSection::takeoff, ResultSection::landing})
+        for (const QString& line : conditionsLines(from, section))
+            if (!lines.contains(line))
+                lines << line;
+    return lines;
 }
 
 QString conditionsBlock(const CalculationResult& result, const PerformanceCardContext& context)
@@ -127,7 +141,7 @@ QString conditionsBlock(const CalculationResult& result, const PerformanceCardCo
              label(QStringLiteral("Piste TO / LD")),
              value(lengthText(context.runways.takeoff) + QStringLiteral(" / ") + lengthText(context.runways.landing))});
     text += QStringLiteral("</table>");
-    for (const QString& source : context.sources)
+    for (const QString& source : sourcesOf(result.provenance))
         text +=
             QStringLiteral("<p style=\"margin-top:3px; margin-bottom:0px\">") + html(source) + QStringLiteral("</p>");
     return text;
@@ -279,6 +293,18 @@ QString failure(const QString& path)
            + QDir::toNativeSeparators(path) + QStringLiteral(" » (") + failureReason(path) + QStringLiteral(").");
 }
 
+/// The card at one body size, the title and headings in proportion.
+QString cardHtmlAt(const CalculationResult& result, const PerformanceCardContext& context, const RunwayLimits& limits,
+                   double size)
+{
+    QString text = QStringLiteral("<html><body style=\"font-size:") + QString::number(size) + QStringLiteral("pt\">")
+                   + titleBlock(result, context) + conditionsBlock(result, context) + warningBlock(result)
+                   + distancesBlock(result, context, limits) + temperatureBlock(limits, context) + notesBlock(result)
+                   + footerBlock() + QStringLiteral("</body></html>");
+    return text.replace(QStringLiteral("@TITLE@"), QString::number(size * 1.6))
+        .replace(QStringLiteral("@HEADING@"), QString::number(size * 1.2));
+}
+
 }  // namespace
 
 QString performanceCardFileName(const QString& aircraftName, QDate date)
@@ -298,10 +324,7 @@ QString performanceCardFileName(const QString& aircraftName, QDate date)
 
 QString performanceCardHtml(const CalculationResult& result, const PerformanceCardContext& context)
 {
-    const RunwayLimits limits = runwayLimits(*result.aircraft, result.inputs, context.runways);
-    return QStringLiteral("<html><body>") + titleBlock(result, context) + conditionsBlock(result, context)
-           + warningBlock(result) + distancesBlock(result, context, limits) + temperatureBlock(limits, context)
-           + notesBlock(result) + footerBlock() + QStringLiteral("</body></html>");
+    return cardHtmlAt(result, context, runwayLimits(*result.aircraft, result.inputs, context.runways), bodySize);
 }
 
 std::optional<QString> writePerformanceCard(const QString& path, const CalculationResult& result,
@@ -326,20 +349,24 @@ std::optional<QString> writePerformanceCard(const QString& path, const Calculati
         document.documentLayout()->setPaintDevice(&writer);
         document.setDocumentMargin(0);
         const QRect page = writer.pageLayout().paintRectPixels(resolution);
-        document.setTextWidth(page.width());
         document.setHtml(performanceCardHtml(result, context));
-        QFont font = document.defaultFont();
-        for (const double size : bodySizes) {
-            font.setPointSizeF(size);
-            document.setDefaultFont(font);
-            if (document.size().height() <= page.height())
+        // A day with more to say than one page holds at the usual size is drawn smaller, never cut:
+        // laid out wider by as much as it is then scaled down, so that it still fills the width.
+        double scale = 1.0;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            document.setTextWidth(page.width() / scale);
+            const double height = document.size().height() * scale;
+            if (height <= page.height())
                 break;
+            scale *= page.height() / height;
         }
+        scale = std::min(scale, page.height() / document.size().height());
 
         QPainter painter;
         if (!painter.begin(&writer))
             return failure(path);
-        document.drawContents(&painter, QRectF(QPointF(0, 0), QSizeF(page.size())));
+        painter.scale(scale, scale);
+        document.drawContents(&painter);
         if (!painter.end())
             return failure(path);
     }

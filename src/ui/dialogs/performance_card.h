@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 #include "runway_limits.h"
 #include "state/performance_calculator_state.h"
@@ -19,9 +18,6 @@ struct PerformanceCardContext {
     QDateTime madeAt;
     /// @brief The runway lengths entered on the screen.
     RunwayLengths runways;
-    /// @brief Where the values came from (aerodrome, runway, METAR), one line each; empty when
-    /// the pilot typed them.
-    QStringList sources;
 };
 
 /// @brief "Avelko - Pélican P4 - 2026-12-17.pdf": characters that no file name may hold are
@@ -29,6 +25,8 @@ struct PerformanceCardContext {
 QString performanceCardFileName(const QString& aircraftName, QDate date);
 
 /// @brief The card's contents as HTML; in French typography (decimal comma, non-breaking spaces).
+/// Where "Conditions du jour" wrote the values (aerodrome, runway, METAR), the result's provenance
+/// says so under the conditions, as far as it still holds.
 QString performanceCardHtml(const CalculationResult& result, const PerformanceCardContext& context);
 
 /// @brief Writes the card of a result that shows figures to path, as a one-page A5 PDF. The file

@@ -189,7 +189,7 @@ void PerformanceCalculator::_writePerformanceCard()
         return;
     }
     const PerformanceCardContext context{
-        now, {calculatorState.value(InputField::takeoffRunway), calculatorState.value(InputField::landingRunway)}, {}};
+        now, {calculatorState.value(InputField::takeoffRunway), calculatorState.value(InputField::landingRunway)}};
     const std::optional<QString> failure = writePerformanceCard(path, result, context);
     if (failure)
         calculatorState.showMessage(*failure, MessageKind::error);

@@ -313,7 +313,7 @@ QString performanceCardFileName(const QString& aircraftName, QDate date)
     QString name = aircraftName;
     name.replace(forbidden, QStringLiteral("-"));
     name = name.trimmed();
-    // Windows refuses a name that ends with a dot or a space.
+    // Dots that end the name would stand before " - " like a cut word; a name of dots alone names nothing.
     while (name.endsWith(u'.'))
         name.chop(1);
     if (name.isEmpty())

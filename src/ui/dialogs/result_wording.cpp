@@ -25,7 +25,8 @@ QString limitValue(const RunwayLimit& limit, const QString& unit)
         text = value;
         break;
     case LimitKind::noLimitInRange:
-        text = QStringLiteral("aucune jusqu'à ") + value;
+        // Where the search ends: the tables' or the aircraft's range, beyond which nothing is known.
+        text = QStringLiteral("aucune jusqu'à ") + value + QStringLiteral(" (fin du domaine)");
         break;
     case LimitKind::doesNotFitNow:
         text = limit.value ? QStringLiteral("dépassée (au plus ") + value + QStringLiteral(")")

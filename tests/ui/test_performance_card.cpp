@@ -20,6 +20,7 @@
 #include "reference_aircraft.h"
 #include "screen_driver.h"
 #include "temporary_working_directory.h"
+#include "widgets/limit_wording.h"
 
 using namespace avelko;
 using namespace avelko::testing;
@@ -270,14 +271,14 @@ void PerformanceCardTest::cardHoldsWhatTheScreenShows()
     // Where "Conditions du jour" took the values from, as the detail words it.
     for (const ResultSection section : {ResultSection::takeoff, ResultSection::landing})
         shown << wording::conditionsLines(result.provenance, section);
-    // Each section's limits against its runway, as the logic gives them.
+    // Each section's limits against its runway, as the screen words them.
     const RunwayLimits limits = runwayLimits(
         *result.aircraft, result.inputs,
         {screen->state()->value(InputField::takeoffRunway), screen->state()->value(InputField::landingRunway)});
     for (const auto& [length, section] : {std::pair{screen->state()->value(InputField::takeoffRunway), limits.takeoff},
                                           std::pair{screen->state()->value(InputField::landingRunway), limits.landing}})
         if (length)
-            shown << wording::limitsText(section);
+            shown << limitLineText(section, result.inputs);
     // The short table: the entered temperature and warmer, each distance with margin as shown.
     for (const TemperatureRow& row : limits.temperatures) {
         shown << wording::plain(row.temperature) + QStringLiteral(" °C");

@@ -18,6 +18,7 @@
 #include "dialogs/detail_wording.h"
 #include "dialogs/result_wording.h"
 #include "number_text.h"
+#include "widgets/limit_wording.h"
 #include "widgets/runway_line.h"
 
 namespace avelko {
@@ -163,7 +164,8 @@ QString warningBlock(const CalculationResult& result)
            + QStringLiteral("</b></td></tr></table>");
 }
 
-QString runwayText(const std::optional<RunwayMargin>& margin, std::optional<double> length, const SectionLimits& limits)
+QString runwayText(const std::optional<RunwayMargin>& margin, std::optional<double> length, const SectionLimits& limits,
+                   const PerformanceCase& entered)
 {
     if (!length)
         return html(QStringLiteral("Non saisie"));
@@ -173,7 +175,7 @@ QString runwayText(const std::optional<RunwayMargin>& margin, std::optional<doub
         text += margin->fits ? said : QStringLiteral("<b>⚠ ") + said + QStringLiteral("</b>");
         text += QStringLiteral("<br/>");
     }
-    return text + html(limitsText(limits));
+    return text + html(limitLineText(limits, entered));
 }
 
 QString distancesBlock(const CalculationResult& result, const PerformanceCardContext& context,
@@ -202,9 +204,9 @@ QString distancesBlock(const CalculationResult& result, const PerformanceCardCon
                  figure(distance(r.landingDistance, false))});
     if (context.runways.takeoff || context.runways.landing) {
         text += row({label(QStringLiteral("Piste disponible")),
-                     cell(runwayText(result.takeoffRunway, context.runways.takeoff, limits.takeoff),
+                     cell(runwayText(result.takeoffRunway, context.runways.takeoff, limits.takeoff, result.inputs),
                           QStringLiteral("align=\"center\"")),
-                     cell(runwayText(result.landingRunway, context.runways.landing, limits.landing),
+                     cell(runwayText(result.landingRunway, context.runways.landing, limits.landing, result.inputs),
                           QStringLiteral("align=\"center\""))});
     }
     return text + QStringLiteral("</table>");
@@ -324,7 +326,11 @@ QString performanceCardFileName(const QString& aircraftName, QDate date)
 
 QString performanceCardHtml(const CalculationResult& result, const PerformanceCardContext& context)
 {
-    return cardHtmlAt(result, context, runwayLimits(*result.aircraft, result.inputs, context.runways), bodySize);
+    // The limits the screen shows, when the state found them for these lengths.
+    const bool held = result.limits && result.runwayLengths.takeoff == context.runways.takeoff
+                      && result.runwayLengths.landing == context.runways.landing;
+    return cardHtmlAt(result, context, held ? *result.limits : runwayLimits(*result.aircraft, result.inputs, context.runways),
+                      bodySize);
 }
 
 std::optional<QString> writePerformanceCard(const QString& path, const CalculationResult& result,

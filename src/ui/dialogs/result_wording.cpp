@@ -16,32 +16,6 @@ QString factor(double value) { return QString::fromStdString(formatFixed(value, 
 // What a factor adds, in whole percent: "20" for 1.2 (0.19999999999999996 before rounding).
 QString percentAdded(double factor) { return QString::number(std::lround((factor - 1.0) * 100.0)); }
 
-QString limitValue(const RunwayLimit& limit, const QString& unit)
-{
-    const QString value = limit.value ? grouped(*limit.value) + QChar(0x00A0) + unit : QString();
-    QString text;
-    switch (limit.kind) {
-    case LimitKind::limit:
-        text = value;
-        break;
-    case LimitKind::noLimitInRange:
-        // Where the search ends: the tables' or the aircraft's range, beyond which nothing is known.
-        text = QStringLiteral("aucune jusqu'à ") + value + QStringLiteral(" (fin du domaine)");
-        break;
-    case LimitKind::doesNotFitNow:
-        text = limit.value ? QStringLiteral("dépassée (au plus ") + value + QStringLiteral(")")
-                           : QStringLiteral("dépassée");
-        break;
-    case LimitKind::notComputable:
-        return QStringLiteral("non calculable");
-    case LimitKind::massLocked:
-        return QStringLiteral("masse fixe");
-    }
-    if (limit.extrapolated)
-        text += QStringLiteral(" (extrapolée)");
-    return text;
-}
-
 }  // namespace
 
 QString grouped(double value)
@@ -111,12 +85,6 @@ QString flapsNote(const CalculationResult& result)
         return {};
     const std::string_view flaps = result.aircraft->kind().flapsNote;
     return QString::fromUtf8(flaps.data(), qsizetype(flaps.size()));
-}
-
-QString limitsText(const SectionLimits& limits)
-{
-    return QStringLiteral("Limite : ") + limitValue(limits.temperature, QStringLiteral("°C")) + QStringLiteral(" / ")
-           + limitValue(limits.mass, QStringLiteral("kg"));
 }
 
 }  // namespace avelko::wording

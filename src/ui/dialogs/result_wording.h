@@ -30,8 +30,4 @@ QString flapsNote(const CalculationResult& result);
 /// over two lines: "1 082".
 QString grouped(double value);
 
-/// @brief "Limite : 34 °C / 1 082 kg", or what there is to know when a limit is missing: "aucune
-/// jusqu'à 45 °C (fin du domaine)", "dépassée (au plus 8 °C)", "masse fixe", "(extrapolée)".
-QString limitsText(const SectionLimits& limits);
-
 }  // namespace avelko::wording

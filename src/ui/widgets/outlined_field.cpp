@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include "widgets/theme.h"
 
@@ -86,7 +87,6 @@ QString OutlinedField::hint() const { return hintLabel->isVisibleTo(this) ? hint
 QSize OutlinedField::minimumSizeHint() const
 {
     const QSize least = QWidget::minimumSizeHint();
-    const int labelWidth = QFontMetrics(labelFont()).horizontalAdvance(labelText);
     return {std::max(least.width(), 2 * labelInset + labelWidth + 2 * labelGap), least.height()};
 }
 
@@ -108,7 +108,9 @@ void OutlinedField::updateFonts()
     text.setPointSizeF(font().pointSizeF() * textSize::field / textSize::body);
     edit->setFont(text);
     hintLabel->setFont(labelFont());
-    const int labelHeight = QFontMetrics(labelFont()).height();
+    const QFontMetrics labelMetrics(labelFont());
+    labelWidth = labelMetrics.horizontalAdvance(labelText);
+    labelHeight = labelMetrics.height();
     layout()->setContentsMargins(horizontalPadding, labelHeight / 2 + verticalPadding, horizontalPadding,
                                  verticalPadding);
     updateGeometry();
@@ -129,8 +131,6 @@ void OutlinedField::paintEvent(QPaintEvent*)
     const bool enabled = edit->isEnabled();
     const bool focused = edit->hasFocus();
     const QFont font = labelFont();
-    const QFontMetrics metrics(font);
-    const int labelHeight = metrics.height();
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -148,14 +148,10 @@ void OutlinedField::paintEvent(QPaintEvent*)
         box.border.setColor(colors.error);
 
     // The label sits in a notch cut out of the top border.
-    const int labelWidth = metrics.horizontalAdvance(labelText);
-    const QRectF notch(labelInset, 0, labelWidth + 2 * labelGap, labelHeight);
+    const QRect notch(labelInset, 0, labelWidth + 2 * labelGap, labelHeight);
     painter.save();
-    QPainterPath clip;
-    clip.addRect(QRectF(rect()));
-    QPainterPath notchPath;
-    notchPath.addRect(notch);
-    painter.setClipPath(clip.subtracted(notchPath));
+    // A region of whole pixels: the same cut as a path, without rasterising a clip path.
+    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(notch)));
     painter.setPen(box.border);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(box.path);
@@ -166,7 +162,7 @@ void OutlinedField::paintEvent(QPaintEvent*)
         labelColor.setAlphaF(0.75);
     painter.setFont(font);
     painter.setPen(labelColor);
-    painter.drawText(notch.adjusted(labelGap, 0, -labelGap, 0), Qt::AlignCenter, labelText);
+    painter.drawText(QRectF(notch).adjusted(labelGap, 0, -labelGap, 0), Qt::AlignCenter, labelText);
 }
 
 void OutlinedField::changeEvent(QEvent* event)

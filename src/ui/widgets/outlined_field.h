@@ -44,6 +44,9 @@ private:
     void updateHintColor();
 
     QString labelText;
+    // Measured when the font changes rather than at every paint and layout.
+    int labelWidth = 0;
+    int labelHeight = 0;
     QLineEdit* edit;
     QLabel* icon = nullptr;
     QLabel* hintLabel = nullptr;

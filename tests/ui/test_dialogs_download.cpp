@@ -288,6 +288,7 @@ void DownloadDialogTest::emptyOrFailedCatalogueSaysSo()
     if (failure) {
         QVERIFY(failure->y() >= empty->geometry().bottom());  // under it, not beside it
         QVERIFY(failure->alignment() & Qt::AlignHCenter);
+        QCOMPARE(failure->textFormat(), Qt::PlainText);  // the reason may quote the server
     }
     QVERIFY(catalogueRows(dialog).isEmpty());
 

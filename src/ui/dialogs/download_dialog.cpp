@@ -322,8 +322,8 @@ void DownloadDialog::showCatalogue(const CatalogueListing& listing)
             QString said = listing.failure.left(1).toUpper() + listing.failure.mid(1);
             if (!said.endsWith(u'.'))
                 said += u'.';
-            auto* reason = new QLabel(said);
-            reason->setObjectName(QStringLiteral("catalogueFailureText"));
+            // The reason may quote the server or the address: never read as markup.
+            QLabel* reason = plainLabel(QStringLiteral("catalogueFailureText"), said);
             setTextColor(reason, currentColors().mutedText);
             column->addWidget(reason);
         }

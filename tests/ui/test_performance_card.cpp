@@ -202,6 +202,11 @@ void PerformanceCardTest::cardHoldsWhatTheScreenShows_data()
                     .fields = {"1000", "15", "450", "0", "", ""},
                     .conditions = {}}
         << QStringList{QStringLiteral("Vent nul"), QStringLiteral("— / —")};
+    QTest::newRow("a name that looks like markup, written as it is")
+        << CardCase{.aircraft = QStringLiteral("Pélican <b>@TITLE@</b> @HEADING@"),
+                    .fields = {"1000", "20", "850", "0", "", ""},
+                    .conditions = {}}
+        << QStringList{QStringLiteral("Vent nul")};
     QTest::newRow("values from a METAR and an aerodrome's runway")
         << CardCase{.aircraft = QStringLiteral("Pélican P4"),
                     .fields = {"0", "15", "870", "0"},

@@ -32,6 +32,8 @@ constexpr QChar nbsp(0x00A0);
 constexpr int resolution = 288;
 constexpr double marginMm = 8.0;
 constexpr double bodySize = 9.0;
+constexpr double titleSize = bodySize * 1.6;
+constexpr double headingSize = bodySize * 1.2;
 
 /// The screen's texts in French typography: a decimal comma, and non-breaking spaces before a
 /// unit, a percent sign and the two-part punctuation, so that no value breaks from its unit.
@@ -76,8 +78,8 @@ QString row(std::initializer_list<QString> cells)
 
 QString heading(const QString& text)
 {
-    return QStringLiteral("<p style=\"margin-top:10px; margin-bottom:4px; font-weight:bold; font-size:@HEADING@pt\">")
-           + html(text) + QStringLiteral("</p>");
+    return QStringLiteral("<p style=\"margin-top:10px; margin-bottom:4px; font-weight:bold; font-size:")
+           + QString::number(headingSize) + QStringLiteral("pt\">") + html(text) + QStringLiteral("</p>");
 }
 
 const QString tableStart = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"8\" "
@@ -91,14 +93,15 @@ QString titleBlock(const CalculationResult& result, const PerformanceCardContext
     const QDateTime local = context.madeAt;
     const QString anomalies = result.findings == 0 ? QStringLiteral("Aucune anomalie dans les tables de l'avion")
                                                    : QStringLiteral("⚠ ") + findingsCountText(result.findings);
-    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>"
-                          "<span style=\"font-size:@TITLE@pt; font-weight:bold\">Carte de performances</span><br/>"
-                          "<span style=\"font-size:@HEADING@pt; font-weight:bold\">")
-           + html(name) + QStringLiteral("</span><br/>") + (result.findings ? QStringLiteral("<b>") : QString())
-           + html(anomalies) + (result.findings ? QStringLiteral("</b>") : QString())
-           + QStringLiteral("</td><td align=\"right\">") + html(local.toString(QStringLiteral("dd/MM/yyyy")))
-           + QStringLiteral("<br/>") + html(local.toString(QStringLiteral("HH:mm")) + QStringLiteral(" (heure locale)"))
-           + QStringLiteral("<br/>") + html(local.toUTC().toString(QStringLiteral("HH:mm")) + QStringLiteral(" UTC"))
+    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td><span style=\"font-size:")
+           + QString::number(titleSize)
+           + QStringLiteral("pt; font-weight:bold\">Carte de performances</span><br/><span style=\"font-size:")
+           + QString::number(headingSize) + QStringLiteral("pt; font-weight:bold\">") + html(name)
+           + QStringLiteral("</span><br/>") + (result.findings ? QStringLiteral("<b>") : QString()) + html(anomalies)
+           + (result.findings ? QStringLiteral("</b>") : QString()) + QStringLiteral("</td><td align=\"right\">")
+           + html(local.toString(QStringLiteral("dd/MM/yyyy"))) + QStringLiteral("<br/>")
+           + html(local.toString(QStringLiteral("HH:mm")) + QStringLiteral(" (heure locale)")) + QStringLiteral("<br/>")
+           + html(local.toUTC().toString(QStringLiteral("HH:mm")) + QStringLiteral(" UTC"))
            + QStringLiteral("</td></tr></table>");
 }
 
@@ -295,16 +298,12 @@ QString failure(const QString& path)
            + QDir::toNativeSeparators(path) + QStringLiteral(" » (") + failureReason(path) + QStringLiteral(").");
 }
 
-/// The card at one body size, the title and headings in proportion.
-QString cardHtmlAt(const CalculationResult& result, const PerformanceCardContext& context, const RunwayLimits& limits,
-                   double size)
+QString cardHtml(const CalculationResult& result, const PerformanceCardContext& context, const RunwayLimits& limits)
 {
-    QString text = QStringLiteral("<html><body style=\"font-size:") + QString::number(size) + QStringLiteral("pt\">")
-                   + titleBlock(result, context) + conditionsBlock(result, context) + warningBlock(result)
-                   + distancesBlock(result, context, limits) + temperatureBlock(limits, context) + notesBlock(result)
-                   + footerBlock() + QStringLiteral("</body></html>");
-    return text.replace(QStringLiteral("@TITLE@"), QString::number(size * 1.6))
-        .replace(QStringLiteral("@HEADING@"), QString::number(size * 1.2));
+    return QStringLiteral("<html><body style=\"font-size:") + QString::number(bodySize) + QStringLiteral("pt\">")
+           + titleBlock(result, context) + conditionsBlock(result, context) + warningBlock(result)
+           + distancesBlock(result, context, limits) + temperatureBlock(limits, context) + notesBlock(result)
+           + footerBlock() + QStringLiteral("</body></html>");
 }
 
 }  // namespace
@@ -329,8 +328,8 @@ QString performanceCardHtml(const CalculationResult& result, const PerformanceCa
     // The limits the screen shows, when the state found them for these lengths.
     const bool held = result.limits && result.runwayLengths.takeoff == context.runways.takeoff
                       && result.runwayLengths.landing == context.runways.landing;
-    return cardHtmlAt(result, context, held ? *result.limits : runwayLimits(*result.aircraft, result.inputs, context.runways),
-                      bodySize);
+    return cardHtml(result, context,
+                    held ? *result.limits : runwayLimits(*result.aircraft, result.inputs, context.runways));
 }
 
 std::optional<QString> writePerformanceCard(const QString& path, const CalculationResult& result,

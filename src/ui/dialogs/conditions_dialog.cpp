@@ -328,9 +328,10 @@ std::optional<WindReport> ConditionsDialog::windEntered(QString* problem) const
     return wind;
 }
 
-std::optional<ConditionsToApply> ConditionsDialog::conditionsToApply() const
+std::optional<ConditionsToApply> ConditionsDialog::conditionsToApply() const { return conditionsFrom(work()); }
+
+std::optional<ConditionsToApply> ConditionsDialog::conditionsFrom(const Worked& w) const
 {
-    const Worked w = work();
     // A tailwind the screen cannot hold is written neither as it is (the screen would shrink it) nor
     // left out (the screen's previous wind would stand beside today's values).
     if (!w.missing.isEmpty() || !w.problems.isEmpty() || !w.pressureAltitude || !w.temperature || !w.safeWind
@@ -857,7 +858,7 @@ void ConditionsDialog::redraw()
     correctionToggle->setEnabled(end != nullptr);
 
     // What "Appliquer" writes, or what it still needs.
-    const std::optional<ConditionsToApply> out = conditionsToApply();
+    const std::optional<ConditionsToApply> out = conditionsFrom(w);
     applyButton->setEnabled(out.has_value());
     if (out) {
         QStringList parts{QStringLiteral("altitude ") + withUnit(out->altitude, 0, QStringLiteral("ft")),

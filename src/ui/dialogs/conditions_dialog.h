@@ -62,6 +62,7 @@ private:
     void onRunwayActivated(int index);
     void redraw();
     Worked work() const;
+    std::optional<ConditionsToApply> conditionsFrom(const Worked& w) const;
     std::optional<WindReport> windEntered(QString* problem) const;
     const RunwayEnd* chosenEnd() const;
     void showCorrectionOf(const RunwayEnd* end);

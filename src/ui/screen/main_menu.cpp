@@ -188,8 +188,7 @@ void PerformanceCalculator::_writePerformanceCard()
                                     MessageKind::error);
         return;
     }
-    const PerformanceCardContext context{
-        now, {calculatorState.value(InputField::takeoffRunway), calculatorState.value(InputField::landingRunway)}};
+    const PerformanceCardContext context{now, result.runwayLengths};
     const std::optional<QString> failure = writePerformanceCard(path, result, context);
     if (failure)
         calculatorState.showMessage(*failure, MessageKind::error);

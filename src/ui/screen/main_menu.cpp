@@ -166,10 +166,13 @@ void PerformanceCalculator::_showFindings()
 void PerformanceCalculator::_writePerformanceCard()
 {
     const QPointer<PerformanceCalculator> self(this);
-    const CalculationResult& before = calculatorState.result();
-    if (before.outcome != CalculationResult::Outcome::figures || !resultView->isVisible()) {
+    const auto noFigures = [this] {
         calculatorState.showMessage(QStringLiteral("Carte de performances : aucun chiffre à y porter."),
                                     MessageKind::error);
+    };
+    const CalculationResult& before = calculatorState.result();
+    if (before.outcome != CalculationResult::Outcome::figures || !resultView->isVisible()) {
+        noFigures();
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -184,8 +187,7 @@ void PerformanceCalculator::_writePerformanceCard()
     // What the screen shows once the dialog has closed.
     const CalculationResult& result = calculatorState.result();
     if (result.outcome != CalculationResult::Outcome::figures) {
-        calculatorState.showMessage(QStringLiteral("Carte de performances : aucun chiffre à y porter."),
-                                    MessageKind::error);
+        noFigures();
         return;
     }
     const PerformanceCardContext context{now, result.runwayLengths};

@@ -243,7 +243,8 @@ RunwayLine* PlaneResultView::_buildRunwayLine(Section tint)
 LimitLine* PlaneResultView::_buildLimitLine(Section tint)
 {
     const bool takeoff = tint == Section::takeoff;
-    auto* line = new LimitLine(takeoff ? QStringLiteral("takeoffLimitLine") : QStringLiteral("landingLimitLine"));
+    auto* line = new LimitLine(takeoff ? QStringLiteral("takeoffLimitLine") : QStringLiteral("landingLimitLine"),
+                               takeoff ? QStringLiteral("Décollage") : QStringLiteral("Atterrissage"));
     bodyLayout->addWidget(line);
     line->hide();
     return line;
@@ -257,8 +258,6 @@ void PlaneResultView::showLimitLine(LimitLine* line, const std::optional<RunwayM
         // Most keystrokes change a figure on as many lines: the panel needs no layout for it.
         if (line->setText(limitLineText(*limits, inputs)))
             relayout = true;
-        line->setAccessibleName((line == takeoffLimit ? QStringLiteral("Décollage, ") : QStringLiteral("Atterrissage, "))
-                                + line->text());
     }
     setShown(line, shown);
 }

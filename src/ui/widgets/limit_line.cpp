@@ -11,7 +11,7 @@ namespace {
 constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 }  // namespace
 
-LimitLine::LimitLine(const QString& objectName)
+LimitLine::LimitLine(const QString& objectName, const QString& spokenName) : spokenName(spokenName)
 {
     setObjectName(objectName);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -25,7 +25,7 @@ bool LimitLine::setText(const QString& text)
         return false;
     const int before = heightForWidth(width());
     shown = text;
-    setAccessibleName(text);
+    setAccessibleName(spokenName + QStringLiteral(", ") + text);
     update();
     if (heightForWidth(width()) == before)
         return false;

@@ -13,7 +13,8 @@ class LimitLine : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ text)
 public:
-    explicit LimitLine(const QString& objectName);
+    /// @param spokenName what a screen reader says before the text
+    LimitLine(const QString& objectName, const QString& spokenName);
 
     QString text() const { return shown; }
     /// @brief Shows that text; true when it takes another height at the present width.
@@ -30,6 +31,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QString spokenName;
     QString shown;
 };
 

@@ -6,9 +6,9 @@
 
 #include <QString>
 #include <QUrl>
+#include <qcoro/qcorotask.h>
 
 class QWidget;
-#include <qcoro/qcorotask.h>
 
 namespace avelko {
 

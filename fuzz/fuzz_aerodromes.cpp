@@ -1,7 +1,7 @@
 // Two CSV files (the input cut at its first NUL byte) -> the shipped list -> the directory, and
 // the input itself read as a shipped list: refused with std::runtime_error or read, never worse.
-// What compactAerodromes writes always reads back; every aerodrome read is found by its code;
-// runway ends, the end most into the wind and completion run on each.
+// What compactAerodromes writes always reads back, without control characters; every aerodrome
+// read is found by its code; runway ends, the end most into the wind and completion run on each.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,26 @@ std::string upper(std::string text)
             c = static_cast<char>(c - 'a' + 'A');
     }
     return text;
+}
+
+bool printable(std::string_view text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// The tool leaves no control character in a text the dialog shows.
+void checkPrintable(const avelko::AerodromeDirectory& directory)
+{
+    for (const avelko::Aerodrome& aerodrome : directory.all()) {
+        check(printable(aerodrome.ident) && printable(aerodrome.name) && printable(aerodrome.municipality));
+        for (const avelko::Runway& runway : aerodrome.runways)
+            check(printable(runway.surface) && printable(runway.low.ident) && printable(runway.high.ident));
+    }
 }
 
 void exercise(const avelko::AerodromeDirectory& directory, std::string_view typed)
@@ -65,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!compact.empty()) {
         // What the tool writes, the application must read.
         const auto directory = avelko::AerodromeDirectory::fromCompact(compact);
+        checkPrintable(directory);
         exercise(directory, typed);
     }
 

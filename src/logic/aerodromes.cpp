@@ -137,14 +137,17 @@ std::optional<double> numberIn(std::string_view text)
     return value;
 }
 
-// The shipped text is tab-separated, one record a line: neither may appear inside a field.
+// The shipped text is tab-separated, one record a line: neither may appear inside a field, nor
+// any other control character, which the dialog would show as a box or not at all.
 std::string cleanField(std::string_view text)
 {
     std::string clean;
     clean.reserve(text.size());
-    for (const char c : trimmed(text))
-        clean += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
-    return clean;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        clean += (byte < 0x20 || byte == 0x7F) ? ' ' : c;
+    }
+    return std::string(trimmed(clean));
 }
 
 std::string numberText(const std::optional<double>& value)

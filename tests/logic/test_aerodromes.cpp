@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"line break and tab inside quotes",
                 shortHeader + "LFXA,small_airport,\"Nom\nsur deux\tlignes\",12,FR,\"\"\n", "Nom sur deux lignes", "",
                 12.0},
+        CsvCase{"other control characters", shortHeader + "LFXA,small_airport,\"Nom\x01\x1B[1m\x7F\",12,FR,\"A\vB\"\n",
+                "Nom  [1m", "A B", 12.0},
         CsvCase{"columns in another order, one more",
                 "municipality,extra,elevation_ft,iso_country,name,type,ident\nVille,\"a,b\",-5,FR,Nom,medium_airport,"
                 "LFXA\n",

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
@@ -113,6 +114,7 @@ private slots:
     void defaultNameHoldsAircraftAndDate();
     void cardNotWrittenIsSaidAndLeavesNothing_data();
     void cardNotWrittenIsSaidAndLeavesNothing();
+    void aNameWithoutExtensionNeverReplacesACardUnasked();
 
 private:
     void enter(const CardCase& c);
@@ -324,6 +326,25 @@ void PerformanceCardTest::defaultNameHoldsAircraftAndDate()
     QCOMPARE(suggested, QDir(folder).filePath(performanceCardFileName(aircraft, QDate::currentDate())));
     QCoreApplication::processEvents();
     QCOMPARE(messages.size(), 0);
+}
+
+void PerformanceCardTest::aNameWithoutExtensionNeverReplacesACardUnasked()
+{
+    // The save dialog asked about "carte"; "carte.pdf", already there, is not replaced.
+    const QString existing = directory->filePath(QStringLiteral("carte.pdf"));
+    QFile earlier(existing);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier card");
+    earlier.close();
+    enter({.aircraft = QStringLiteral("Pélican P4"), .fields = {"0", "15", "850", "0"}, .conditions = {}});
+    QSignalSpy messages(screen->state(), &PerformanceCalculatorState::message);
+    askForCard(false, directory->filePath(QStringLiteral("carte")));
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages[0][0].toString(), QStringLiteral("Carte de performances : ") + QDir::toNativeSeparators(existing)
+                                            + QStringLiteral(" existe déjà ; choisissez-le ou un autre nom."));
+    QCOMPARE(messages[0][1].value<MessageKind>(), MessageKind::error);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier card"));
 }
 
 void PerformanceCardTest::cardNotWrittenIsSaidAndLeavesNothing_data()

@@ -182,8 +182,16 @@ void PerformanceCalculator::_writePerformanceCard()
     QString path = DesktopServices::chooseSaveFile(this, suggested);
     if (!self || path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).isDir())
+    if (QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).isDir()) {
         path += QStringLiteral(".pdf");
+        // The dialog asked before replacing the name typed, not this one: nothing is replaced unasked.
+        if (QFileInfo::exists(path)) {
+            calculatorState.showMessage(QStringLiteral("Carte de performances : ") + QDir::toNativeSeparators(path)
+                                            + QStringLiteral(" existe déjà ; choisissez-le ou un autre nom."),
+                                        MessageKind::error);
+            return;
+        }
+    }
     // What the screen shows once the dialog has closed.
     const CalculationResult& result = calculatorState.result();
     if (result.outcome != CalculationResult::Outcome::figures) {

@@ -105,6 +105,8 @@ AppDialog::AppDialog(QWidget* parent, const QString& title) : QDialog(parent)
     // part of the application on every desktop, with or without a window manager.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
+    // paintEvent() covers every pixel: the window's own background would be filled for nothing.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     headline = new QLabel;
     headline->setObjectName(QStringLiteral("dialogTitle"));

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -156,14 +157,15 @@ QLineEdit* entryField(const QString& objectName)
 
 OutlinedField* framed(const QString& label, QLineEdit* field)
 {
+    // The frame gives the field its label as its accessible name.
     auto* frame = new OutlinedField(label, field);
     frame->setObjectName(field->objectName() + QStringLiteral("Frame"));
-    field->setAccessibleName(label);
     return frame;
 }
 
-/// The completion rows drawn with one layout of their text each: the style's own drawing lays a
-/// row's text out three times (its place, its elision, its drawing) on the first keystroke.
+/// The completion rows drawn with their text shaped once: the style's own drawing shapes a row's
+/// text three times (its place, its elision, its drawing) on the first keystroke. A row too wide
+/// stops at the last whole character that leaves room for "…".
 class CompletionRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -177,25 +179,43 @@ public:
         if (selected)
             painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
         const QRect room = option.rect.adjusted(textMargin, 0, -textMargin, 0);
-        QString text = index.data(Qt::DisplayRole).toString();
-        QTextLayout layout(text, option.font);
-        const auto layOut = [&] {
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setLineWidth(std::numeric_limits<int>::max() / 4);
-            layout.endLayout();
-            return line;
-        };
-        QTextLine line = layOut();
-        if (line.naturalTextWidth() > room.width()) {
-            layout.setText(option.fontMetrics.elidedText(text, Qt::ElideRight, room.width()));
-            line = layOut();
-        }
+        QTextLayout layout(index.data(Qt::DisplayRole).toString(), option.font);
+        // Kept after the layout, so that drawing does not shape the text again.
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(std::numeric_limits<int>::max() / 4);
+        layout.endLayout();
+        const QPointF origin(room.left(), room.top() + (room.height() - line.height()) / 2);
         painter->save();
-        painter->setClipRect(room);
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        layout.draw(painter, QPointF(room.left(), room.top() + (room.height() - line.height()) / 2));
+        if (line.naturalTextWidth() <= room.width()) {
+            painter->setClipRect(room);
+            layout.draw(painter, origin);
+        } else {
+            const QString ellipsis = QStringLiteral("…");
+            const qreal left = room.width() - option.fontMetrics.horizontalAdvance(ellipsis);
+            const qreal cut = left <= 0 ? 0 : line.cursorToX(line.xToCursor(left, QTextLine::CursorOnCharacter));
+            const qreal shown = std::clamp<qreal>(cut, 0, std::max<qreal>(0, left));
+            painter->setClipRect(QRectF(origin.x(), room.top(), shown, room.height()));
+            layout.draw(painter, origin);
+            painter->setClipRect(room);
+            painter->setFont(option.font);
+            painter->drawText(QPointF(origin.x() + shown, origin.y() + line.ascent()), ellipsis);
+        }
         painter->restore();
+    }
+
+    /// Every row is one line of the same font: the style measures the first row once per font, and
+    /// the list spans the pop-up's width whatever the width asked.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        static QHash<QString, int> heights;
+        const QString font = option.font.key();
+        auto found = heights.constFind(font);
+        if (found == heights.constEnd())
+            found = heights.insert(font, QStyledItemDelegate::sizeHint(option, index).height());
+        return {0, *found};
     }
 
 private:
@@ -409,7 +429,8 @@ void ConditionsDialog::buildWidgets()
     aerodromeLine = lineLabel(QStringLiteral("aerodromeLine"));
     layout->addWidget(aerodromeLine);
 
-    runwayBox = new OutlinedComboBox;
+    // As wide as the dialog, whatever its runways.
+    runwayBox = new OutlinedComboBox(nullptr, OutlinedComboBox::Width::followsLayout);
     runwayBox->setObjectName(QStringLiteral("runwayEndBox"));
     runwayBox->setAccessibleName(QStringLiteral("Piste"));
     runwayBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -18,10 +18,13 @@ constexpr int rightPadding = 4;
 constexpr int verticalPadding = 8;
 }  // namespace
 
-OutlinedComboBox::OutlinedComboBox(QWidget* parent) : QComboBox(parent)
+OutlinedComboBox::OutlinedComboBox(QWidget* parent, Width width) : QComboBox(parent)
 {
     setAttribute(Qt::WA_Hover);
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Following the items builds the pop-up list at once; a drop-down the layout stretches anyway
+    // leaves it until the list is first opened.
+    if (width == Width::followsItems)
+        setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // The wheel alone must not give the focus, or one turn over the list would change it.
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -85,11 +88,7 @@ void OutlinedComboBox::paintEvent(QPaintEvent*)
 {
     const ThemeColors& colors = currentColors();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    const FieldBox box = fillFieldBox(painter, QRectF(rect()), isEnabled(), hasFocus(), underMouse());
-    painter.setPen(box.border);
-    painter.drawPath(box.path);
+    drawFieldBox(painter, size(), QRectF(rect()), fieldBox(isEnabled(), hasFocus(), underMouse()));
 
     const QRect arrow(width() - rightPadding - arrowSize, (height() - arrowSize) / 2, arrowSize, arrowSize);
     const QRect textRect(leftPadding, 0, arrow.left() - leftPadding, height());

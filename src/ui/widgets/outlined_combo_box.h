@@ -13,7 +13,13 @@ namespace avelko {
 class OutlinedComboBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit OutlinedComboBox(QWidget* parent = nullptr);
+    /// @brief How wide the drop-down asks to be.
+    enum class Width {
+        followsItems,   ///< as its longest item, up to a limit, again whenever the items change
+        followsLayout,  ///< as the layout gives it: nothing is measured when the items change
+    };
+
+    explicit OutlinedComboBox(QWidget* parent = nullptr, Width width = Width::followsItems);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -4,12 +4,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegion>
 
 #include "widgets/theme.h"
 
@@ -41,38 +41,52 @@ OutlinedField::OutlinedField(const QString& label, QLineEdit* lineEdit, QWidget*
     edit->setPalette(palette);
     edit->installEventFilter(this);
 
-    icon = new QLabel(this);
-    icon->setFixedSize(iconSize, iconSize);
-    icon->hide();
-
-    hintLabel = plainLabel(edit->objectName() + QStringLiteral("Hint"));
-    hintLabel->hide();
-
+    // The hint and the icon are made when first needed: most fields never show either.
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(6);
     layout->addWidget(edit, 1);
-    layout->addWidget(hintLabel, 0, Qt::AlignVCenter);
-    layout->addWidget(icon, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     updateFonts();
-    updateHintColor();
+}
+
+QLabel* OutlinedField::iconLabel()
+{
+    if (!icon) {
+        icon = new QLabel(this);
+        icon->setFixedSize(iconSize, iconSize);
+        icon->hide();
+        static_cast<QHBoxLayout*>(layout())->addWidget(icon, 0, Qt::AlignVCenter);
+    }
+    return icon;
 }
 
 void OutlinedField::setTrailingIcon(const QString& name, const QString& objectName)
 {
     iconName = name;
-    icon->setObjectName(objectName);
+    iconLabel()->setObjectName(objectName);
     updateIcon();
 }
 
 void OutlinedField::setTrailingIconVisible(bool visible)
 {
-    if (icon->isVisibleTo(this) != visible)
+    if (!icon && !visible)
+        return;
+    if (iconLabel()->isVisibleTo(this) != visible)
         icon->setVisible(visible);
 }
 
 void OutlinedField::setHint(const QString& text)
 {
+    if (!hintLabel) {
+        if (text.isEmpty())
+            return;
+        // Before the icon, at the right end of the text.
+        hintLabel = plainLabel(edit->objectName() + QStringLiteral("Hint"));
+        hintLabel->hide();
+        hintLabel->setFont(labelFont());
+        updateHintColor();
+        static_cast<QHBoxLayout*>(layout())->insertWidget(1, hintLabel, 0, Qt::AlignVCenter);
+    }
     if (hintLabel->text() == text && hintLabel->isVisibleTo(this) == !text.isEmpty())
         return;
     hintLabel->setText(text);
@@ -81,7 +95,10 @@ void OutlinedField::setHint(const QString& text)
     update();
 }
 
-QString OutlinedField::hint() const { return hintLabel->isVisibleTo(this) ? hintLabel->text() : QString(); }
+QString OutlinedField::hint() const
+{
+    return hintLabel && hintLabel->isVisibleTo(this) ? hintLabel->text() : QString();
+}
 
 QSize OutlinedField::minimumSizeHint() const
 {
@@ -91,7 +108,8 @@ QSize OutlinedField::minimumSizeHint() const
 
 void OutlinedField::updateHintColor()
 {
-    setTextColor(hintLabel, currentColors().error);
+    if (hintLabel)
+        setTextColor(hintLabel, currentColors().error);
 }
 
 QFont OutlinedField::labelFont() const
@@ -101,15 +119,57 @@ QFont OutlinedField::labelFont() const
     return font;
 }
 
+namespace {
+
+/// A label's width and height in a font, and its text laid out.
+struct LabelLook {
+    int width = 0;
+    int height = 0;
+    QStaticText text;
+};
+
+QHash<QString, LabelLook>& labelLooks()
+{
+    static QHash<QString, LabelLook> looks;
+    return looks;
+}
+
+/// The same few labels come back in every dialog: each is measured and laid out once per font.
+/// The looks hold fonts, so they go before the application that made them.
+const LabelLook& labelLook(const QString& label, const QFont& font)
+{
+    QHash<QString, LabelLook>& looks = labelLooks();
+    const QString key = font.key() + u'\n' + label;
+    auto found = looks.constFind(key);
+    if (found == looks.constEnd()) {
+        if (looks.isEmpty())
+            qAddPostRoutine([] { labelLooks().clear(); });
+        const QFontMetrics metrics(font);
+        LabelLook look;
+        look.width = metrics.horizontalAdvance(label);
+        look.height = metrics.height();
+        look.text.setText(label);
+        look.text.setTextFormat(Qt::PlainText);
+        look.text.prepare(QTransform(), font);
+        found = looks.insert(key, look);
+    }
+    return *found;
+}
+
+}  // namespace
+
 void OutlinedField::updateFonts()
 {
     QFont text = font();
     text.setPointSizeF(font().pointSizeF() * textSize::field / textSize::body);
     edit->setFont(text);
-    hintLabel->setFont(labelFont());
-    const QFontMetrics labelMetrics(labelFont());
-    labelWidth = labelMetrics.horizontalAdvance(labelText);
-    labelHeight = labelMetrics.height();
+    const QFont caption = labelFont();
+    if (hintLabel)
+        hintLabel->setFont(caption);
+    const LabelLook& look = labelLook(labelText, caption);
+    labelWidth = look.width;
+    labelHeight = look.height;
+    labelLayout = look.text;
     layout()->setContentsMargins(horizontalPadding, labelHeight / 2 + verticalPadding, horizontalPadding,
                                  verticalPadding);
     updateGeometry();
@@ -132,11 +192,8 @@ void OutlinedField::paintEvent(QPaintEvent*)
     const QFont font = labelFont();
 
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     // The top border runs through the middle of the label.
-    const qreal borderWidth = focused ? 2.0 : 1.0;
-    FieldBox box = fillFieldBox(painter, QRectF(rect()).adjusted(0, labelHeight / 2.0 - borderWidth / 2, 0, 0),
-                                enabled, focused, underMouse());
+    FieldBox box = fieldBox(enabled, focused, underMouse());
     if (!enabled && !focused) {
         QColor faded = box.border.color();
         faded.setAlphaF(0.5);
@@ -148,20 +205,19 @@ void OutlinedField::paintEvent(QPaintEvent*)
 
     // The label sits in a notch cut out of the top border.
     const QRect notch(labelInset, 0, labelWidth + 2 * labelGap, labelHeight);
-    painter.save();
-    // A region of whole pixels: the same cut as a path, without rasterising a clip path.
-    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(notch)));
-    painter.setPen(box.border);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(box.path);
-    painter.restore();
+    drawFieldBox(painter, size(), QRectF(rect()).adjusted(0, labelHeight / 2.0 - box.border.widthF() / 2, 0, 0), box,
+                 notch);
 
     QColor labelColor = warning ? colors.error : focused ? colors.primary : colors.mutedText;
     if (!enabled)
         labelColor.setAlphaF(0.75);
     painter.setFont(font);
     painter.setPen(labelColor);
-    painter.drawText(QRectF(notch).adjusted(labelGap, 0, -labelGap, 0), Qt::AlignCenter, labelText);
+    // Centred in the notch, as the label was measured.
+    const QSizeF text = labelLayout.size();
+    painter.drawStaticText(QPointF(notch.left() + labelGap + (labelWidth - text.width()) / 2,
+                                   (labelHeight - text.height()) / 2),
+                           labelLayout);
 }
 
 void OutlinedField::changeEvent(QEvent* event)

@@ -2,6 +2,7 @@
 /// @file A text field drawn with an outlined border and its label set into the border.
 
 #include <QIcon>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +40,7 @@ protected:
 
 private:
     QFont labelFont() const;
+    QLabel* iconLabel();
     void updateFonts();
     void updateIcon();
     void updateHintColor();
@@ -47,6 +49,7 @@ private:
     // Measured when the font changes rather than at every paint and layout.
     int labelWidth = 0;
     int labelHeight = 0;
+    QStaticText labelLayout;
     QLineEdit* edit;
     QLabel* icon = nullptr;
     QLabel* hintLabel = nullptr;

@@ -1,6 +1,7 @@
 #include "widgets/theme.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QApplication>
 #include <QHash>
@@ -8,7 +9,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QRegion>
 #include <QStyle>
 #include <QSvgRenderer>
 
@@ -132,21 +136,60 @@ QPalette makePalette(ThemeMode mode)
     return p;
 }
 
-FieldBox fillFieldBox(QPainter& painter, const QRectF& area, bool enabled, bool focused, bool hovered)
+FieldBox fieldBox(bool enabled, bool focused, bool hovered)
 {
     const ThemeColors& colors = currentColors();
-    const qreal width = focused ? 2.0 : 1.0;
-    FieldBox box;
-    box.path.addRoundedRect(area.adjusted(width / 2, width / 2, -width / 2, -width / 2), metrics::fieldRadius,
-                            metrics::fieldRadius);
-    painter.fillPath(box.path, enabled ? colors.surface : colors.disabledFill);
     QColor border = colors.outline;
     if (focused)
         border = colors.primary;
     else if (enabled && hovered)
         border = colors.onSurface;
-    box.border = QPen(border, width);
-    return box;
+    return {enabled ? colors.surface : colors.disabledFill, QPen(border, focused ? 2.0 : 1.0)};
+}
+
+void drawFieldBox(QPainter& painter, const QSize& widgetSize, const QRectF& area, const FieldBox& box,
+                  const QRect& gap)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal width = box.border.widthF();
+    // The look as raw numbers: formatting them as text would cost more than the drawing saves.
+    const std::array<qint64, 14> look{widgetSize.width(),
+                                      widgetSize.height(),
+                                      qRound64(ratio * 64),
+                                      qRound64(area.x() * 64),
+                                      qRound64(area.y() * 64),
+                                      qRound64(area.width() * 64),
+                                      qRound64(area.height() * 64),
+                                      box.fill.rgba(),
+                                      box.border.color().rgba(),
+                                      qRound64(width * 64),
+                                      gap.x(),
+                                      gap.y(),
+                                      gap.width(),
+                                      gap.height()};
+    const QString key = QStringLiteral("avelko-field")
+                        + QString(reinterpret_cast<const QChar*>(look.data()), qsizetype(sizeof(look) / sizeof(QChar)));
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap((QSizeF(widgetSize) * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter drawing(&pixmap);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(area.adjusted(width / 2, width / 2, -width / 2, -width / 2), metrics::fieldRadius,
+                            metrics::fieldRadius);
+        drawing.fillPath(path, box.fill);
+        if (!gap.isEmpty())
+            // A region of whole pixels: the same cut as a path, without rasterising a clip path.
+            drawing.setClipRegion(QRegion(QRect(QPoint(), widgetSize)).subtracted(QRegion(gap)));
+        drawing.setPen(box.border);
+        drawing.setBrush(Qt::NoBrush);
+        drawing.drawPath(path);
+        drawing.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter.drawPixmap(QPoint(), pixmap);
 }
 
 QString elidedName(const QString& name, const QFontMetrics& metrics, int widestWord, int maxCharacters)

@@ -82,13 +82,19 @@ inline constexpr double largeTextScale = 1.12;
 /// @brief The application's font at a size of textSize times scale.
 QFont scaledFont(double pointSize, double scale = 1.0);
 
-/// @brief The rounded box of a field or drop-down, already filled for its state, and the pen
-/// its border is drawn with (wider and in the primary colour while focused).
+/// @brief How the rounded box of a field or drop-down looks in a state: its fill, and the pen its
+/// border is drawn with (wider and in the primary colour while focused).
 struct FieldBox {
-    QPainterPath path;
+    QColor fill;
     QPen border;
 };
-FieldBox fillFieldBox(QPainter& painter, const QRectF& area, bool enabled, bool focused, bool hovered);
+FieldBox fieldBox(bool enabled, bool focused, bool hovered);
+
+/// @brief Draws that box over area (inset by half the border), its border left out over gap (a
+/// notch for a label), in a painter on a widget of that size. The antialiased outline is slow to
+/// draw and fields repaint often in the same look, so each look is drawn once into a cached pixmap.
+void drawFieldBox(QPainter& painter, const QSize& widgetSize, const QRectF& area, const FieldBox& box,
+                  const QRect& gap = QRect());
 
 /// @brief A name as a sentence quotes it, so that a name from a file can't stretch a dialog off the
 /// screen: past maxCharacters its middle gives way to "…", and so does the middle of any word

@@ -21,6 +21,42 @@ constexpr int verticalPadding = 9;
 constexpr int labelInset = 10;   // where the notch in the top border starts
 constexpr int labelGap = 4;      // space kept free on each side of the label
 constexpr int iconSize = 16;
+
+/// A label's width and height in a font, and its text laid out.
+struct LabelLook {
+    int width = 0;
+    int height = 0;
+    QStaticText text;
+};
+
+QHash<QString, LabelLook>& labelLooks()
+{
+    static QHash<QString, LabelLook> looks;
+    return looks;
+}
+
+/// The same few labels come back in every dialog: each is measured and laid out once per font.
+/// The looks hold fonts, so they go before the application that made them.
+const LabelLook& labelLook(const QString& label, const QFont& font)
+{
+    QHash<QString, LabelLook>& looks = labelLooks();
+    const QString key = font.key() + u'\n' + label;
+    auto found = looks.constFind(key);
+    if (found == looks.constEnd()) {
+        if (looks.isEmpty())
+            qAddPostRoutine([] { labelLooks().clear(); });
+        const QFontMetrics metrics(font);
+        LabelLook look;
+        look.width = metrics.horizontalAdvance(label);
+        look.height = metrics.height();
+        look.text.setText(label);
+        look.text.setTextFormat(Qt::PlainText);
+        look.text.prepare(QTransform(), font);
+        found = looks.insert(key, look);
+    }
+    return *found;
+}
+
 }  // namespace
 
 OutlinedField::OutlinedField(const QString& label, QLineEdit* lineEdit, QWidget* parent)
@@ -118,45 +154,6 @@ QFont OutlinedField::labelFont() const
     font.setPointSizeF(font.pointSizeF() * textSize::caption / textSize::body);
     return font;
 }
-
-namespace {
-
-/// A label's width and height in a font, and its text laid out.
-struct LabelLook {
-    int width = 0;
-    int height = 0;
-    QStaticText text;
-};
-
-QHash<QString, LabelLook>& labelLooks()
-{
-    static QHash<QString, LabelLook> looks;
-    return looks;
-}
-
-/// The same few labels come back in every dialog: each is measured and laid out once per font.
-/// The looks hold fonts, so they go before the application that made them.
-const LabelLook& labelLook(const QString& label, const QFont& font)
-{
-    QHash<QString, LabelLook>& looks = labelLooks();
-    const QString key = font.key() + u'\n' + label;
-    auto found = looks.constFind(key);
-    if (found == looks.constEnd()) {
-        if (looks.isEmpty())
-            qAddPostRoutine([] { labelLooks().clear(); });
-        const QFontMetrics metrics(font);
-        LabelLook look;
-        look.width = metrics.horizontalAdvance(label);
-        look.height = metrics.height();
-        look.text.setText(label);
-        look.text.setTextFormat(Qt::PlainText);
-        look.text.prepare(QTransform(), font);
-        found = looks.insert(key, look);
-    }
-    return *found;
-}
-
-}  // namespace
 
 void OutlinedField::updateFonts()
 {

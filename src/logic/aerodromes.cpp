@@ -1,5 +1,7 @@
 #include "aerodromes.h"
 
+#include "number_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -123,24 +125,33 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-std::optional<double> numberIn(std::string_view text)
+// A value a newer download could hold by mistake (a runway of 1e308 ft) is left out, as a missing
+// one is: the dialog then says it is unknown rather than trusting it.
+std::optional<double> plausible(std::string_view text, double least, double most)
 {
-    text = trimmed(text);
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    const std::optional<double> value = parseNumberText(text);
+    if (!value || *value < least || *value > most)
         return std::nullopt;
     return value;
 }
+
+constexpr double lowestElevationFt = -1500.0;
+constexpr double highestElevationFt = 30000.0;
+constexpr double longestRunwayFt = 20000.0;
 
 // The shipped text is tab-separated, one record a line: neither may appear inside a field, nor
 // any other control character, which the dialog would show as a box or not at all.
 std::string cleanField(std::string_view text)
 {
+    // No name is this long; a longer field is cut at a character's start, so that completion
+    // never searches pages of text.
+    constexpr std::size_t longestField = 200;
+    if (text.size() > longestField) {
+        std::size_t cut = longestField;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text = text.substr(0, cut);
+    }
     std::string clean;
     clean.reserve(text.size());
     for (const char c : text) {
@@ -191,8 +202,8 @@ std::optional<double> compactNumber(std::string_view field, std::size_t lineNumb
 {
     if (field.empty())
         return std::nullopt;
-    const auto value = numberIn(field);
-    if (!value || field != trimmed(field))
+    const auto value = parseStrictDecimal(field);
+    if (!value)
         malformed(lineNumber, "\"" + std::string(field) + "\" is not a number");
     return value;
 }
@@ -357,18 +368,10 @@ std::optional<double> designatorHeading(std::string_view ident)
     return number * 10.0;
 }
 
-double normalisedHeading(double degrees)
-{
-    double heading = std::fmod(degrees, 360.0);
-    if (heading < 0.0)
-        heading += 360.0;
-    return heading;
-}
-
 // 0 to 180°.
 double angleBetween(double a, double b)
 {
-    const double difference = std::fabs(normalisedHeading(a) - normalisedHeading(b));
+    const double difference = std::fabs(normalisedDegrees(a) - normalisedDegrees(b));
     return std::min(difference, 360.0 - difference);
 }
 
@@ -381,10 +384,10 @@ RunwayEnd endOf(const Runway& runway, std::size_t index, bool fromLow)
     end.fromLow = fromLow;
     end.designator = start.ident;
     if (start.headingTrue) {
-        end.heading = normalisedHeading(*start.headingTrue);
+        end.heading = normalisedDegrees(*start.headingTrue);
     } else if (other.headingTrue) {
         // Still a true heading: the runway's other direction.
-        end.heading = normalisedHeading(*other.headingTrue + 180.0);
+        end.heading = normalisedDegrees(*other.headingTrue + 180.0);
     } else if (const auto fromDesignator = designatorHeading(start.ident)) {
         end.heading = fromDesignator;
         end.headingFromDesignator = true;
@@ -632,26 +635,32 @@ std::string compactAerodromes(std::string_view airportsCsv, std::string_view run
         const std::string ident = cleanField(row[identColumn]);
         if (!isShippedAirfield(ident, trimmed(row[countryColumn]), trimmed(row[typeColumn])))
             continue;
-        if (byIdent.contains(ident))
-            continue;  // the first row of a code wins, as find() would give only one
-        byIdent.emplace(ident, kept.size());
+        // Codes are found whatever their case: the first row of a code wins, as find() gives one.
+        const std::string code = upperAscii(ident);
+        if (byIdent.contains(code))
+            continue;
+        byIdent.emplace(code, kept.size());
         Kept aerodrome;
         aerodrome.line = "A\t" + ident + '\t' + cleanField(row[nameColumn]) + '\t' + cleanField(row[townColumn]) + '\t'
-                         + numberText(numberIn(row[elevationColumn]));
-        kept.emplace_back(upperAscii(ident), std::move(aerodrome));
+                         + numberText(plausible(row[elevationColumn], lowestElevationFt, highestElevationFt));
+        kept.emplace_back(code, std::move(aerodrome));
     }
 
+    // Per end: its designator, then heading, threshold elevation and displaced threshold.
+    const std::array<std::pair<double, double>, 3> endRanges = {
+        std::pair{0.0, 360.0}, std::pair{lowestElevationFt, highestElevationFt}, std::pair{0.0, longestRunwayFt}};
     while (runways.next(row)) {
         if (trimmed(row[closedColumn]) == "1")
             continue;
-        const auto owner = byIdent.find(cleanField(row[airportColumn]));
+        const auto owner = byIdent.find(upperAscii(cleanField(row[airportColumn])));
         if (owner == byIdent.end())
             continue;
-        std::string line = "R\t" + numberText(numberIn(row[lengthColumn])) + '\t' + cleanField(row[surfaceColumn]);
+        std::string line = "R\t" + numberText(plausible(row[lengthColumn], 0.0, longestRunwayFt)) + '\t'
+                           + cleanField(row[surfaceColumn]);
         for (const auto* columns : {&lowColumns, &highColumns}) {
             line += '\t' + cleanField(row[(*columns)[0]]);
             for (std::size_t k = 1; k < columns->size(); ++k)
-                line += '\t' + numberText(numberIn(row[(*columns)[k]]));
+                line += '\t' + numberText(plausible(row[(*columns)[k]], endRanges[k - 1].first, endRanges[k - 1].second));
         }
         kept[owner->second].second.runways.push_back(std::move(line));
     }

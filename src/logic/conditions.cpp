@@ -95,11 +95,6 @@ std::vector<std::string> metarTokens(std::string_view line)
     return tokens;
 }
 
-bool endsWith(std::string_view s, std::string_view tail)
-{
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 bool endsReport(std::string_view token)
 {
     if (token == "RMK" || token == "TEMPO" || token == "BECMG" || token == "NOSIG" || token == "INTER")
@@ -132,12 +127,12 @@ WindGroup readWind(std::string_view token)
     WindGroup group;
     double toKnots = 1.0;
     std::string_view body;
-    if (endsWith(token, "KT")) {
+    if (token.ends_with("KT")) {
         body = token.substr(0, token.size() - 2);
-    } else if (endsWith(token, "MPS")) {
+    } else if (token.ends_with("MPS")) {
         body = token.substr(0, token.size() - 3);
         toKnots = knotsPerMetrePerSecond;
-    } else if (endsWith(token, "KMH")) {
+    } else if (token.ends_with("KMH")) {
         body = token.substr(0, token.size() - 3);
         toKnots = knotsPerKilometrePerHour;
     } else {
@@ -268,9 +263,7 @@ SinCos sinCosDegrees(double degrees)
 {
     if (!std::isfinite(degrees))
         return {std::nan(""), std::nan("")};
-    double reduced = std::fmod(degrees, 360.0);
-    if (reduced < 0.0)
-        reduced += 360.0;
+    const double reduced = normalisedDegrees(degrees);
     const double quarter = std::round(reduced / 90.0);
     const double radians = (reduced - 90.0 * quarter) * (std::numbers::pi / 180.0);
     const double s = std::sin(radians);
@@ -290,12 +283,7 @@ SinCos sinCosDegrees(double degrees)
 // Whether a direction lies in the sector turning clockwise from `from` to `to`.
 bool inSector(double direction, double from, double to)
 {
-    auto normal = [](double d) {
-        double r = std::fmod(d, 360.0);
-        return r < 0.0 ? r + 360.0 : r;
-    };
-    const double span = normal(to - from);
-    return normal(direction - from) <= span;
+    return normalisedDegrees(direction - from) <= normalisedDegrees(to - from);
 }
 
 // The directions the wind may blow from that matter against a runway: the mean, the ends of its
@@ -348,6 +336,14 @@ SurfaceWord surfaceWord(std::string_view word)
 
 }  // namespace
 
+double normalisedDegrees(double degrees)
+{
+    double reduced = std::fmod(degrees, 360.0);
+    if (reduced < 0.0)
+        reduced += 360.0;
+    return reduced;
+}
+
 MetarReport parseMetar(std::string_view line)
 {
     MetarReport report;
@@ -366,6 +362,9 @@ MetarReport parseMetar(std::string_view line)
 
     for (const std::string& token : tokens) {
         if (endsReport(token))
+            break;
+        // A second report pasted after the first: nothing of it fills in what the first lacks.
+        if (!headerOpen && (token == "METAR" || token == "SPECI" || isDateTime(token)))
             break;
         if (token == "METAR" || token == "SPECI") {
             recognised = true;

@@ -50,6 +50,9 @@ double pressureAltitude(double elevationFt, double qnhHpa);
 /// @brief The density altitude, for information: pressure altitude + 118.8 × ISA deviation, ft.
 double densityAltitude(double pressureAltitudeFt, double temperatureC);
 
+/// @brief A direction brought into [0, 360) degrees.
+double normalisedDegrees(double degrees);
+
 /// @brief The wind against a runway: headwind positive (negative for a tailwind), crosswind
 /// positive from the right of the runway heading. Knots.
 struct WindComponents {

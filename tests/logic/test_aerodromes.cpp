@@ -182,6 +182,34 @@ TEST(CompactAerodromes, KeepsTheOpenRunwaysOfKeptAirfields)
     EXPECT_EQ(kept.runways[1].surface, "Grass");
 }
 
+// A newer download could hold values no airfield has: they are left out, as missing ones are.
+// A code written twice in two cases is one aerodrome, with its runways.
+TEST(CompactAerodromes, ImplausibleValuesAndCodesInTwoCases)
+{
+    const auto directory = directoryOf(
+        airportRow("LFXA", "Démesuré", "V", "1e20") + airportRow("LFxb", "Minuscules") + airportRow("LFXB", "Doublon"),
+        runwayRow("LFXA", "1e308", "ASP", "07", "25", "1e20,720,99999", "100,-5,")
+            + runwayRow("LFXB", "2000", "GRS", "09", "27"));
+    ASSERT_EQ(directory.all().size(), 2u);
+    const Aerodrome* huge = directory.find("LFXA");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_FALSE(huge->elevationFt);
+    ASSERT_EQ(huge->runways.size(), 1u);
+    const Runway& runway = huge->runways.front();
+    EXPECT_FALSE(runway.lengthFt);
+    EXPECT_FALSE(runway.low.elevationFt);
+    EXPECT_FALSE(runway.low.headingTrue);
+    EXPECT_EQ(runway.low.displacedThresholdFt, 0.0);
+    EXPECT_EQ(runway.high.elevationFt, 100.0);
+    EXPECT_FALSE(runway.high.headingTrue);
+
+    const Aerodrome* twice = directory.find("lfxb");
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(twice->name, "Minuscules");
+    ASSERT_EQ(twice->runways.size(), 1u);
+    EXPECT_EQ(twice->runways.front().lengthFt, 2000.0);
+}
+
 // The files kept in the repository, as their source note counts them; filtering them again
 // changes nothing, as a newer world download is filtered the same way.
 TEST(CompactAerodromes, TheShippedExtract)

@@ -180,6 +180,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, MetarCorpus, testing::Values(
               none, none, "", {"Pas de groupe de vent", "Pas de température", "Pas de QNH"}},
     MetarCase{"METAR LFPN 171030Z 24012KT 12/05 Q1008=METAR LFPO 171030Z 09005KT 20/10 Q1020=", "LFPN",
               wind(240, 12), 12, 5, 1008, "", {}},
+    // Two reports pasted without "=": the second fills in nothing the first lacks.
+    MetarCase{"METAR LFAA 121200Z 27010KT 9999 12/08 METAR LFBB 121130Z 18020KT 9999 15/10 Q0995", "LFAA",
+              wind(270, 10), 12, 8, none, "", {"Pas de QNH"}},
+    MetarCase{"LFAA 121200Z 27010KT 9999 12/08\nLFBB 121130Z 18020KT 9999 15/10 Q0995", "LFAA", wind(270, 10), 12,
+              8, none, "", {"Pas de QNH"}},
     // Lower case, spaces, pasted line breaks and no-break spaces.
     MetarCase{"metar lfpn 171030z 24012g20kt 9999 12/m05 q1008=", "LFPN",
               wind(240, 12, 20), 12, -5, 1008, "", {}},

@@ -1,6 +1,7 @@
 #include "aerodromes.h"
 
 #include "number_text.h"
+#include "performance_logic.h"
 
 #include <algorithm>
 #include <array>
@@ -406,7 +407,7 @@ RunwayEnd endOf(const Runway& runway, std::size_t index, bool fromLow)
     return end;
 }
 
-bool isLength(const std::optional<double>& metres) { return metres && std::isfinite(*metres) && *metres > 0.0; }
+bool isLength(const std::optional<double>& metres) { return metres && isDistance(*metres); }
 
 // A length that is none (zero, negative, not finite) leaves the dataset's.
 void applyCorrection(RunwayEnd& end, const RunwayCorrection& correction)

@@ -88,7 +88,7 @@ std::string storedKey(const std::string& text) {
 }
 
 SqlValue storedLength(const std::optional<double>& metres) {
-    if (metres && std::isfinite(*metres) && *metres > 0.0) {
+    if (metres && isDistance(*metres)) {
         return *metres;
     }
     return std::monostate();
@@ -113,7 +113,7 @@ std::optional<double> lengthRead(const SqlValue& value) {
     } else {
         return std::nullopt;
     }
-    if (!std::isfinite(metres) || metres <= 0.0) {
+    if (!isDistance(metres)) {
         return std::nullopt;
     }
     return metres;

@@ -231,6 +231,8 @@ private slots:
         QTest::newRow("11 kt") << QStringLiteral("VRB11KT") << QString();
         QTest::newRow("5 kt gusting 15") << QStringLiteral("VRB05G15KT") << QString();
         QTest::newRow("headwind") << QStringLiteral("24012G22KT") << QStringLiteral("11");
+        // 3 m/s is 5.83 kt along 25R: shown "5,8", and credited as 5 kt, not as the 6 it rounds to.
+        QTest::newRow("metres per second") << QStringLiteral("25003MPS") << QStringLiteral("5");
     }
 
     void aTailwindTheScreenCannotHoldIsNotApplied()

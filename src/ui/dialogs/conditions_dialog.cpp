@@ -253,13 +253,13 @@ ConditionsDialog::Worked ConditionsDialog::work() const
     if (aerodrome)
         w.elevation = aerodrome->elevationFt;
 
-    w.qnh = readNumber(qnhField);
+    w.qnh = entered(qnhField);
     if (!qnhField->text().trimmed().isEmpty() && (!w.qnh || *w.qnh < 850 || *w.qnh > 1100)) {
         w.problems << QStringLiteral("QNH") + colon + QStringLiteral("entre 850 et 1") + QChar(0x202F)
                           + QStringLiteral("100") + nbsp + QStringLiteral("hPa");
         w.qnh.reset();
     }
-    w.temperature = readNumber(temperatureField);
+    w.temperature = entered(temperatureField);
     if (!temperatureField->text().trimmed().isEmpty()
         && (!w.temperature || *w.temperature < -60 || *w.temperature > 60)) {
         w.problems << QStringLiteral("Température") + colon + QStringLiteral("entre -60 et 60") + nbsp
@@ -313,13 +313,21 @@ ConditionsDialog::Worked ConditionsDialog::work() const
     return w;
 }
 
+std::optional<double> ConditionsDialog::entered(const QLineEdit* field) const
+{
+    const auto written = metarValues.find(field);
+    if (written != metarValues.end() && written->second.first == field->text())
+        return written->second.second;
+    return readNumber(field);
+}
+
 std::optional<WindReport> ConditionsDialog::windEntered(QString* problem) const
 {
     const QString directionText = directionField->text().trimmed();
-    const std::optional<double> speed = readNumber(speedField);
-    const std::optional<double> gust = readNumber(gustField);
+    const std::optional<double> speed = entered(speedField);
+    const std::optional<double> gust = entered(gustField);
     const bool variable = directionText.compare(QStringLiteral("VRB"), Qt::CaseInsensitive) == 0;
-    const std::optional<double> direction = variable ? std::nullopt : readNumber(directionField);
+    const std::optional<double> direction = variable ? std::nullopt : entered(directionField);
     if (!directionText.isEmpty() && !variable && (!direction || *direction < 0 || *direction > 360)) {
         *problem = QStringLiteral("Direction du vent") + colon + QStringLiteral("de 0 à 360° ou VRB");
         return std::nullopt;
@@ -612,19 +620,28 @@ void ConditionsDialog::onMetarChanged()
     metarReading->setText(text);
     setTextColor(metarReading, problems.isEmpty() ? currentColors().mutedText : currentColors().error);
 
-    // What the METAR gives fills the fields; what it does not give empties them.
-    const auto fill = [](QLineEdit* field, std::optional<double> value, int decimals) {
-        field->setText(value ? QString::fromStdString(formatFixed(*value, decimals)).replace(u'.', u',') : QString());
+    // What the METAR gives fills the fields; what it does not give empties them. A value converted
+    // (km/h, m/s, inches of mercury) is shown to a tenth, and worked out as read.
+    metarValues.clear();
+    const auto fill = [this](QLineEdit* field, std::optional<double> value) {
+        if (!value) {
+            field->clear();
+            return;
+        }
+        const QString text =
+            QString::fromStdString(formatFixed(*value, std::round(*value) == *value ? 0 : 1)).replace(u'.', u',');
+        field->setText(text);
+        metarValues[field] = {text, *value};
     };
-    fill(qnhField, report.qnh, report.qnh && std::round(*report.qnh) != *report.qnh ? 1 : 0);
-    fill(temperatureField, report.temperature, 0);
+    fill(qnhField, report.qnh);
+    fill(temperatureField, report.temperature);
     const std::optional<MetarWind> wind = report.wind;
     if (wind && wind->variable)
         directionField->setText(QStringLiteral("VRB"));
     else
-        fill(directionField, wind ? wind->direction : std::nullopt, 0);
-    fill(speedField, wind ? wind->speed : std::nullopt, 0);
-    fill(gustField, wind ? wind->gust : std::nullopt, 0);
+        fill(directionField, wind ? wind->direction : std::nullopt);
+    fill(speedField, wind ? wind->speed : std::nullopt);
+    fill(gustField, wind ? wind->gust : std::nullopt);
     metarSector.reset();
     if (wind && wind->sectorFrom && wind->sectorTo)
         metarSector = std::pair(*wind->sectorFrom, *wind->sectorTo);

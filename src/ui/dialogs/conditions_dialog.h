@@ -63,6 +63,8 @@ private:
     void redraw();
     Worked work() const;
     std::optional<ConditionsToApply> conditionsFrom(const Worked& w) const;
+    /// @brief A field's number: the METAR's own value while the field shows what it wrote.
+    std::optional<double> entered(const QLineEdit* field) const;
     std::optional<WindReport> windEntered(QString* problem) const;
     const RunwayEnd* chosenEnd() const;
     void showCorrectionOf(const RunwayEnd* end);
@@ -78,6 +80,8 @@ private:
     const Aerodrome* aerodrome = nullptr;
     std::vector<RunwayCorrection> corrections;  ///< the pilot's, for the aerodrome chosen
     std::vector<RunwayEnd> ends;
+    /// The METAR's values behind the texts it wrote in the fields, shown rounded to a tenth.
+    std::map<const QLineEdit*, std::pair<QString, double>> metarValues;
     std::optional<std::pair<double, double>> metarSector;  ///< the METAR's dddVddd, while its wind stands
     bool endChosenByHand = false;
     bool readingCorrections = false;

@@ -272,6 +272,30 @@ private slots:
         }
     }
 
+    // Glacier du Tour, 10 170 ft: its pressure altitude is above what the screen's field holds, which
+    // would lower it (and the distances) when the pilot leaves the field.
+    void anAltitudeTheScreenCannotHoldIsNotApplied()
+    {
+        const Screen before = shown();
+        ConditionsDialog* dialog = openWithKeys();
+        QVERIFY(dialog);
+        auto* aerodrome = dialog->findChild<QLineEdit*>(QStringLiteral("aerodromeField"));
+        QTest::keyClick(metarField(dialog), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), aerodrome);
+        QTest::keyClicks(aerodrome, QStringLiteral("FR-0278"));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("qnhField")), QStringLiteral("1005"));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("conditionsTemperatureField")),
+                         QStringLiteral("2"));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("windSpeedField")), QStringLiteral("0"));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->conditionsToApply());
+        QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("applyButton"))->isEnabled());
+        const QString reason = dialog->findChild<QLabel*>(QStringLiteral("applyLine"))->text();
+        QVERIFY2(reason.startsWith(QStringLiteral("Impossible d'appliquer une altitude-pression")), qPrintable(reason));
+        dialog->apply();
+        QCOMPARE(shown(), before);
+    }
+
     void theDetailSaysWhereTheValuesCameFromWhileTheyHold()
     {
         ConditionsDialog* dialog = openWithKeys();

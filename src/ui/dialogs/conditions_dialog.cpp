@@ -242,6 +242,8 @@ struct ConditionsDialog::Worked {
     std::optional<double> worstCrosswind;
     /// The screen would shrink this tailwind to its field's least when the pilot leaves the field.
     bool tailwindBeyondScreen = false;
+    /// The screen would lower this altitude to its field's most, with shorter distances.
+    bool altitudeBeyondScreen = false;
     QStringList problems;  ///< values typed that cannot be right
     QStringList missing;   ///< what "Appliquer" still needs
 };
@@ -295,6 +297,7 @@ ConditionsDialog::Worked ConditionsDialog::work() const
         }
     }
     w.tailwindBeyondScreen = w.safeWind && *w.safeWind < windFieldMin;
+    w.altitudeBeyondScreen = w.pressureAltitude && safeAltitude(*w.pressureAltitude) > altitudeFieldMax;
 
     if (!directory || directory->all().empty())
         w.missing << QStringLiteral("la liste des aérodromes");
@@ -363,7 +366,7 @@ std::optional<ConditionsToApply> ConditionsDialog::conditionsFrom(const Worked& 
     // A tailwind the screen cannot hold is written neither as it is (the screen would shrink it) nor
     // left out (the screen's previous wind would stand beside today's values).
     if (!w.missing.isEmpty() || !w.problems.isEmpty() || !w.pressureAltitude || !w.temperature || !w.safeWind
-        || w.tailwindBeyondScreen)
+        || w.tailwindBeyondScreen || w.altitudeBeyondScreen)
         return std::nullopt;
 
     ConditionsToApply out;
@@ -920,6 +923,11 @@ void ConditionsDialog::redraw()
         if (!w.missing.isEmpty())
             why = QStringLiteral("Pour appliquer, il manque") + colon + w.missing.join(QStringLiteral(", "))
                   + QStringLiteral(".");
+        else if (w.problems.isEmpty() && w.altitudeBeyondScreen)
+            why = QStringLiteral("Impossible d'appliquer une altitude-pression de plus de ")
+                  + withUnit(altitudeFieldMax, 0, QStringLiteral("ft")) + colon
+                  + QStringLiteral("l'écran la ramènerait à ") + withUnit(altitudeFieldMax, 0, QStringLiteral("ft"))
+                  + QStringLiteral(" et les distances seraient trop courtes.");
         else if (w.problems.isEmpty() && w.tailwindBeyondScreen)
             why = QStringLiteral("Impossible d'appliquer un vent arrière de plus de ")
                   + withUnit(-windFieldMin, 0, QStringLiteral("kt")) + colon
@@ -928,7 +936,8 @@ void ConditionsDialog::redraw()
         else
             why = QStringLiteral("Corrigez les valeurs en rouge pour appliquer.");
         applyLine->setText(why);
-        const bool refused = w.missing.isEmpty() && w.problems.isEmpty() && w.tailwindBeyondScreen;
+        const bool refused =
+            w.missing.isEmpty() && w.problems.isEmpty() && (w.tailwindBeyondScreen || w.altitudeBeyondScreen);
         setTextColor(applyLine, refused ? currentColors().error : currentColors().mutedText);
     }
 }

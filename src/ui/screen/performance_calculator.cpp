@@ -32,7 +32,7 @@ namespace avelko {
 namespace {
 
 // Bounds of the signed fields.
-constexpr double altitudeMin = -1000, altitudeMax = 10000;
+constexpr double altitudeMin = altitudeFieldMin, altitudeMax = altitudeFieldMax;
 constexpr double temperatureMin = -40, temperatureMax = 60;
 constexpr double windMin = windFieldMin, windMax = windFieldMax;
 

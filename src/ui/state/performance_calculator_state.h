@@ -41,6 +41,10 @@ static_assert(static_cast<std::size_t>(InputField::landingRunway) + 1 == inputFi
 /// least is corrected to it when the pilot leaves the field: nothing may write one there.
 inline constexpr double windFieldMin = -10, windFieldMax = 40;
 
+/// @brief The range of the screen's altitude field (ft). An altitude above its most is lowered to
+/// it when the pilot leaves the field: nothing may write one there either.
+inline constexpr double altitudeFieldMin = -1000, altitudeFieldMax = 10000;
+
 /// @brief The two sections of the results.
 enum class ResultSection { takeoff, landing };
 

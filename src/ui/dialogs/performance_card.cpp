@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -338,12 +339,13 @@ std::optional<QString> writePerformanceCard(const QString& path, const Calculati
     if (result.outcome != CalculationResult::Outcome::figures || !result.aircraft)
         return QStringLiteral("Carte de performances non enregistrée : aucun chiffre à y porter.");
 
-    // Written beside the target and renamed over it once complete: a failure leaves no half card.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(path);
+    // Made in memory, then written beside the target in one piece, counted, and renamed over it:
+    // a buffered write that fails (a full disk) would otherwise still be committed, cut short.
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(resolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
                                          QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter));
@@ -375,7 +377,8 @@ std::optional<QString> writePerformanceCard(const QString& path, const Calculati
         if (!painter.end())
             return failure(path);
     }
-    if (!file.commit())
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(pdf) != pdf.size() || !file.commit())
         return failure(path);
     return std::nullopt;
 }

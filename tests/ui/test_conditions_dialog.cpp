@@ -296,6 +296,65 @@ private slots:
         QCOMPARE(shown(), before);
     }
 
+    // A pilot at a field without a METAR reads the nearest one: the aerodrome chosen stays.
+    void aNeighboursMetarKeepsTheAerodromeChosen()
+    {
+        ConditionsDialog* dialog = openWithKeys();
+        QVERIFY(dialog);
+        auto* aerodrome = dialog->findChild<QLineEdit*>(QStringLiteral("aerodromeField"));
+        QTest::keyClick(metarField(dialog), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), aerodrome);
+        QTest::keyClicks(aerodrome, QStringLiteral("LFPO"));
+        QTest::keyClicks(metarField(dialog), metar);
+        QCOMPARE(aerodrome->text(), QStringLiteral("LFPO"));
+        const QString reading = dialog->findChild<QLabel*>(QStringLiteral("metarReading"))->text();
+        QVERIFY2(reading.contains(QStringLiteral("METAR de LFPN, appliqué à LFPO")), qPrintable(reading));
+        const std::optional<ConditionsToApply> out = dialog->conditionsToApply();
+        QVERIFY(out);
+        QCOMPARE(out->provenance.aerodrome, QStringLiteral("LFPO"));
+    }
+
+    // Enter presses the button that has the focus: on "Annuler", nothing is applied.
+    void enterOnAButtonPressesIt()
+    {
+        const Screen before = shown();
+        ConditionsDialog* dialog = openWithKeys();
+        QVERIFY(dialog);
+        QTest::keyClicks(metarField(dialog), metar);
+        QVERIFY(dialog->conditionsToApply());
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        cancel->setFocus();
+        QTRY_VERIFY(cancel->hasFocus());
+        const QPointer<ConditionsDialog> closing(dialog);
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QTRY_VERIFY(!closing);
+        QCOMPARE(shown(), before);
+    }
+
+    // Figures being typed for the runway stay while the QNH or the temperature is corrected, and
+    // Enter in them saves them rather than applying the data's lengths.
+    void thePilotsFiguresBeingTypedStay()
+    {
+        const Screen before = shown();
+        ConditionsDialog* dialog = openWithKeys();
+        QVERIFY(dialog);
+        QTest::keyClicks(metarField(dialog), metar);
+        QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("correctionToggle")), Qt::LeftButton);
+        auto* takeoff = dialog->findChild<QLineEdit*>(QStringLiteral("takeoffCorrectionField"));
+        typeInto(takeoff, QStringLiteral("800"));
+        auto* qnh = dialog->findChild<QLineEdit*>(QStringLiteral("qnhField"));
+        QTest::keyClick(qnh, Qt::Key_Backspace);
+        QTest::keyClicks(qnh, QStringLiteral("6"));
+        QCOMPARE(takeoff->text(), QStringLiteral("800"));
+        takeoff->setFocus();
+        QTRY_VERIFY(takeoff->hasFocus());
+        QTest::keyClick(takeoff, Qt::Key_Return);
+        auto* runway = dialog->findChild<QComboBox*>(QStringLiteral("runwayEndBox"));
+        QTRY_VERIFY2(runway->currentText().contains(QStringLiteral("vos valeurs")), qPrintable(runway->currentText()));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(shown(), before);
+    }
+
     void theDetailSaysWhereTheValuesCameFromWhileTheyHold()
     {
         ConditionsDialog* dialog = openWithKeys();

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QGridLayout>
@@ -375,7 +376,12 @@ std::optional<ConditionsToApply> ConditionsDialog::conditionsFrom(const Worked& 
     out.wind = *w.safeWind;
 
     ConditionsProvenance& from = out.provenance;
-    from.metar = metarField->text().trimmed();
+    // Pasted control characters (a tab, a bell) would show as boxes in the detail and on the card.
+    from.metar = metarField->text();
+    for (QChar& c : from.metar)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    from.metar = from.metar.simplified();
     from.aerodrome = QString::fromStdString(aerodrome->ident);
     from.altitude = ConditionsProvenance::Altitude{*w.elevation, *w.qnh, *w.pressureAltitude, out.altitude};
     from.temperature = ConditionsProvenance::Temperature{*w.temperature, out.temperature};
@@ -418,6 +424,8 @@ void ConditionsDialog::buildWidgets()
 
     metarField = entryField(QStringLiteral("metarField"));
     metarField->setPlaceholderText(QStringLiteral("Collez ou tapez le METAR"));
+    // A METAR with its remarks is a few hundred characters: a page pasted by mistake is cut.
+    metarField->setMaxLength(1024);
     layout->addWidget(framed(QStringLiteral("METAR"), metarField));
     metarReading = lineLabel(QStringLiteral("metarReading"));
     layout->addWidget(metarReading);
@@ -514,10 +522,12 @@ void ConditionsDialog::buildWidgets()
     connect(runwayBox, &QComboBox::activated, this, &ConditionsDialog::onRunwayActivated);
     for (QLineEdit* field : {qnhField, temperatureField, directionField, speedField, gustField})
         connect(field, &QLineEdit::textEdited, this, [this, field] {
-            // The METAR's variable sector goes with its wind: a wind typed by hand has none.
-            if (field != qnhField && field != temperatureField)
+            // The METAR's variable sector goes with its wind: a wind typed by hand has none. Only the
+            // wind moves the runway end most into it.
+            if (field != qnhField && field != temperatureField) {
                 metarSector.reset();
-            chooseDefaultRunwayEnd();
+                chooseDefaultRunwayEnd();
+            }
             redraw();
         });
     connect(correctionToggle, &QToolButton::toggled, this, [this](bool open) {
@@ -578,9 +588,16 @@ void ConditionsDialog::buildCorrectionPanel()
 
 void ConditionsDialog::keyPressEvent(QKeyEvent* event)
 {
-    // Enter applies from any field; the completion list, while open, takes it first.
+    // Enter presses the button that has the focus, saves the pilot's runway figures from their
+    // fields, and applies from any other field; the completion list, while open, takes it first.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        apply();
+        QWidget* focused = focusWidget();
+        if (auto* button = qobject_cast<QAbstractButton*>(focused))
+            button->click();
+        else if (focused && correctionPanel->isAncestorOf(focused))
+            saveCorrectionButton->click();
+        else
+            apply();
         return;
     }
     AppDialog::keyPressEvent(event);
@@ -618,6 +635,13 @@ void ConditionsDialog::onMetarChanged()
     if (!report.station.empty() && !station)
         problems << QStringLiteral("Aérodrome ") + QString::fromStdString(report.station)
                         + QStringLiteral(" absent de la liste") + colon + QStringLiteral("choisissez-le ci-dessous");
+    // The METAR of a neighbouring station is what a pilot at a small field reads: the aerodrome the
+    // pilot chose stays, with its own runways.
+    const bool keepsPilotsAerodrome = station && aerodrome && station != aerodrome && aerodromeChosenByPilot;
+    if (keepsPilotsAerodrome)
+        problems << QStringLiteral("METAR de ") + QString::fromStdString(report.station)
+                        + QStringLiteral(", appliqué à ") + QString::fromStdString(aerodrome->ident)
+                        + QStringLiteral(", l'aérodrome choisi");
     if (!problems.isEmpty())
         text += QStringLiteral("\n") + problems.join(QStringLiteral("\n"));
     metarReading->setText(text);
@@ -649,7 +673,7 @@ void ConditionsDialog::onMetarChanged()
     if (wind && wind->sectorFrom && wind->sectorTo)
         metarSector = std::pair(*wind->sectorFrom, *wind->sectorTo);
 
-    if (station && station != aerodrome) {
+    if (station && station != aerodrome && !keepsPilotsAerodrome) {
         aerodromeChosenByPilot = false;
         chooseAerodrome(station);
         return;
@@ -682,6 +706,7 @@ void ConditionsDialog::chooseAerodrome(const Aerodrome* chosen)
     // What was being read for another aerodrome is dropped when it arrives.
     ++correctionsGeneration;
     readingCorrections = false;
+    applyWhenRead = false;
     if (aerodrome) {
         const QString ident = QString::fromStdString(aerodrome->ident);
         if (aerodromeField->text() != ident) {
@@ -710,12 +735,12 @@ void ConditionsDialog::fillRunwayEnds()
             if (QString::fromStdString(ends[i].designator) == designator)
                 runwayBox->setCurrentIndex(int(i));
     } else {
-        chooseDefaultRunwayEnd();
+        selectEndMostIntoWind();
     }
     showCorrectionOf(chosenEnd());
 }
 
-void ConditionsDialog::chooseDefaultRunwayEnd()
+void ConditionsDialog::selectEndMostIntoWind()
 {
     if (endChosenByHand || ends.empty())
         return;
@@ -724,7 +749,15 @@ void ConditionsDialog::chooseDefaultRunwayEnd()
     const std::optional<std::size_t> best = endMostIntoWind(ends, wind.value_or(WindReport{}));
     const QSignalBlocker blocker(runwayBox);
     runwayBox->setCurrentIndex(best ? int(*best) : 0);
-    showCorrectionOf(chosenEnd());
+}
+
+void ConditionsDialog::chooseDefaultRunwayEnd()
+{
+    const int before = runwayBox->currentIndex();
+    selectEndMostIntoWind();
+    // The pilot's figures being typed stay while the end stays.
+    if (runwayBox->currentIndex() != before)
+        showCorrectionOf(chosenEnd());
 }
 
 void ConditionsDialog::onRunwayActivated(int /*index*/)
@@ -950,7 +983,15 @@ void ConditionsDialog::showCorrectionOf(const RunwayEnd* end)
             if (correction.aerodrome == aerodrome->ident && correction.designator == end->designator)
                 own = &correction;
     }
-    const auto show = [](QLineEdit* field, std::optional<double> metres) {
+    // What the pilot is typing for a runway end stays while that end is shown (the figures read
+    // from the store may arrive meanwhile); another end shows its own.
+    const QString shownFor =
+        end && aerodrome ? QString::fromStdString(aerodrome->ident + '\n' + end->designator) : QString();
+    const bool sameEnd = shownFor == correctionsShownFor;
+    correctionsShownFor = shownFor;
+    const auto show = [sameEnd](QLineEdit* field, std::optional<double> metres) {
+        if (sameEnd && field->isModified())
+            return;
         field->setText(metres ? QString::fromStdString(formatFixed(std::floor(*metres), 0)) : QString());
     };
     correctionToggle->setText(end ? QStringLiteral("Mes distances pour la piste ")
@@ -1075,8 +1116,11 @@ QCoro::Task<> ConditionsDialog::saveCorrection()
             correctionProblem->setText(QStringLiteral("Vos distances n'ont pas pu être enregistrées."));
         throw;
     }
-    if (!self)
+    if (!self || !aerodrome || aerodrome->ident != ident)
         co_return;
+    // Saved or cleared: the fields show what the store now holds.
+    takeoffCorrectionField->setModified(false);
+    landingCorrectionField->setModified(false);
     auto reading = readCorrections(ident);
     co_await reading;
 }
@@ -1100,8 +1144,11 @@ QCoro::Task<> ConditionsDialog::deleteCorrection()
             correctionProblem->setText(QStringLiteral("Vos distances n'ont pas pu être effacées."));
         throw;
     }
-    if (!self)
+    if (!self || !aerodrome || aerodrome->ident != ident)
         co_return;
+    // Saved or cleared: the fields show what the store now holds.
+    takeoffCorrectionField->setModified(false);
+    landingCorrectionField->setModified(false);
     auto reading = readCorrections(ident);
     co_await reading;
 }

@@ -58,6 +58,9 @@ private:
     /// @brief Takes that aerodrome (null: none); its runway figures of the pilot's are read.
     void chooseAerodrome(const Aerodrome* aerodrome);
     void fillRunwayEnds();
+    /// @brief The end most into the wind, unless the pilot chose one; says nothing of it.
+    void selectEndMostIntoWind();
+    /// @brief The same, and the pilot's figures for that end when it changes.
     void chooseDefaultRunwayEnd();
     void onRunwayActivated(int index);
     void redraw();
@@ -88,6 +91,7 @@ private:
     bool applyWhenRead = false;
     bool aerodromeChosenByPilot = false;
     int correctionsGeneration = 0;
+    QString correctionsShownFor;  ///< the aerodrome and runway end the figures' fields are about
 
     QLineEdit* metarField = nullptr;
     QLabel* metarReading = nullptr;

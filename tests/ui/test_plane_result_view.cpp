@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "reference_aircraft.h"
 #include "screen/plane_result_view.h"
 #include "state/performance_calculator_state.h"
+#include "widgets/limit_line.h"
 #include "widgets/theme.h"
 
 using namespace avelko;
@@ -599,6 +601,29 @@ private slots:
         QTest::addColumn<ThemeMode>("mode");
         QTest::newRow("light") << ThemeMode::light;
         QTest::newRow("dark") << ThemeMode::dark;
+    }
+
+    // A limit line whose new text keeps its height at this width but not at another: once the
+    // window narrows, it takes the height of the text it shows, not one an earlier text took there.
+    void aLimitLineFollowsItsTextWhenItsWidthChanges()
+    {
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* line = new LimitLine(QStringLiteral("limitProbe"), QStringLiteral("Limite"));
+        layout->addWidget(line);
+        layout->addStretch(1);
+        const QString longText = QStringLiteral("Limite\u202F: aucune jusqu'à 25\u00A0°C / aucune jusqu'à "
+                                                "1\u202F082\u00A0kg (extrapolé)");
+        line->setText(QStringLiteral("Limite\u202F: 22\u00A0°C"));
+        host.resize(120, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        host.resize(600, 400);
+        QTRY_COMPARE(line->width(), 600 - layout->contentsMargins().left() - layout->contentsMargins().right());
+        line->setText(longText);
+        host.resize(120, 400);
+        QTRY_COMPARE(line->height(), line->heightForWidth(line->width()));
+        QVERIFY(line->height() > line->fontMetrics().height());
     }
 
     void aScrollingViewShowsItsHandle()

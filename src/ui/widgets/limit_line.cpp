@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace avelko {
 
@@ -24,10 +25,12 @@ bool LimitLine::setText(const QString& text)
     if (text == shown)
         return false;
     const int before = heightForWidth(width());
+    const int narrowestBefore = minimumSizeHint().width();
     shown = text;
+    measured.clear();
     setAccessibleName(spokenName + QStringLiteral(", ") + text);
     update();
-    if (heightForWidth(width()) == before)
+    if (heightForWidth(width()) == before && minimumSizeHint().width() == narrowestBefore)
         return false;
     updateGeometry();
     return true;
@@ -55,8 +58,25 @@ int LimitLine::heightForWidth(int width) const
 {
     if (width <= 0)
         return fontMetrics().height();
-    return std::max(fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), flags, shown).height(),
-                    fontMetrics().height());
+    // Layouts ask for the same few widths again and again: the text is laid out once for each.
+    for (const auto& [wide, high] : measured)
+        if (wide == width)
+            return high;
+    const int height = std::max(fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), flags, shown).height(),
+                                fontMetrics().height());
+    if (measured.size() >= 4)
+        measured.erase(measured.begin());
+    measured.emplace_back(width, height);
+    return height;
+}
+
+void LimitLine::resizeEvent(QResizeEvent* event)
+{
+    // The layout keeps the heights it was given for other widths: one an earlier text took there
+    // would cut this one short.
+    if (heightForWidth(event->size().width()) != event->size().height())
+        updateGeometry();
+    QWidget::resizeEvent(event);
 }
 
 void LimitLine::paintEvent(QPaintEvent*)
@@ -68,8 +88,10 @@ void LimitLine::paintEvent(QPaintEvent*)
 
 void LimitLine::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        measured.clear();
         updateGeometry();
+    }
     else if (event->type() == QEvent::PaletteChange)
         update();
     QWidget::changeEvent(event);

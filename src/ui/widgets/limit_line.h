@@ -1,6 +1,9 @@
 #pragma once
 /// @file The line under a runway line that says how hot or heavy the section may get.
 
+#include <utility>
+#include <vector>
+
 #include <QString>
 #include <QWidget>
 
@@ -29,10 +32,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString spokenName;
     QString shown;
+    mutable std::vector<std::pair<int, int>> measured;  ///< heights of the text shown, per width
 };
 
 }  // namespace avelko

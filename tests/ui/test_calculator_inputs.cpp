@@ -181,6 +181,10 @@ private slots:
         QTest::newRow("mass: strangers removed") << "massField" << "4 5-0" << "450";
         for (const char* runway : {"takeoffRunwayField", "landingRunwayField"})
             QTest::addRow("%s: strangers removed, cut to five digits", runway) << runway << "1 234 567" << "12345";
+        // A group of thousands or an exponent is no decimal: rounded, 1.500 would give 2.
+        QTest::newRow("signed: thousands refused") << "altitudeField" << "1.500" << "0";
+        QTest::newRow("signed: exponent refused") << "altitudeField" << "1.5e3" << "0";
+        QTest::newRow("temperature: thousands refused") << "temperatureField" << "12,500" << "15";
     }
 
     void pastedTextIsFiltered()

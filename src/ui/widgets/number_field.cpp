@@ -91,6 +91,15 @@ public:
         bool decimalsNotZero = false;
         for (qsizetype i = inserted.start; i < insertedEnd; ++i) {
             if (isDecimalSeparator(input.at(i))) {
+                // A paste such as "1.500" or "1.5e3" is a thousands group or an exponent, not
+                // decimals: rounded, it would give 2 where 1500 was meant. It is refused whole.
+                qsizetype end = i + 1;
+                while (end < insertedEnd && isAsciiDigit(input.at(end)))
+                    ++end;
+                const bool thousands = end - (i + 1) == 3 && end == insertedEnd && i > inserted.start;
+                const bool exponent = end < insertedEnd && (input.at(end) == u'e' || input.at(end) == u'E');
+                if (thousands || exponent)
+                    return Invalid;
                 // The separator and the decimals after it go; what followed the edit stays.
                 candidate = input.left(i) + input.mid(insertedEnd);
                 caret = int(i);

@@ -32,6 +32,9 @@ void DetailText::add(const QString& text, Tone tone, const QString& role)
 
 void DetailText::setLines(std::vector<Line> lines)
 {
+    // Most keystrokes in a dialog change none of its lines: nothing is laid out again.
+    if (lines == all)
+        return;
     all = std::move(lines);
     laidWidth = -1;
     layouts.clear();

@@ -28,6 +28,7 @@ public:
         Tone tone = Tone::body;
         QString role;
         bool gapBefore = false;
+        bool operator==(const Line&) const = default;
     };
 
     explicit DetailText(double scale, QWidget* parent = nullptr);

@@ -31,6 +31,7 @@
 #include "state/aerodrome_directory_loader.h"
 #include "state/performance_calculator_state.h"
 #include "widgets/detail_text.h"
+#include "widgets/limit_wording.h"
 #include "widgets/outlined_combo_box.h"
 #include "widgets/outlined_field.h"
 #include "widgets/theme.h"
@@ -43,25 +44,6 @@ namespace {
 // or a semicolon and between groups of thousands.
 const QString nbsp = QStringLiteral("\u00A0");
 const QString colon = QStringLiteral("\u202F: ");
-
-/// A figure written the French way: decimal comma, thousands apart ("1 013,2").
-QString frenchNumber(double value, int decimals)
-{
-    QString text = QString::fromStdString(formatFixed(value, decimals));
-    if (text.startsWith(u'-') && QString(text).remove(u'-').remove(u'0').remove(u'.').isEmpty())
-        text.remove(0, 1);  // no "-0"
-    const bool negative = text.startsWith(u'-');
-    if (negative)
-        text.remove(0, 1);
-    qsizetype point = text.indexOf(u'.');
-    if (point < 0)
-        point = text.size();
-    else
-        text[point] = u',';
-    for (qsizetype at = point - 3; at > 0; at -= 3)
-        text.insert(at, QChar(0x202F));
-    return negative ? QStringLiteral("-") + text : text;
-}
 
 QString withUnit(double value, int decimals, const QString& unit)
 {

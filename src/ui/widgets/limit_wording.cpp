@@ -50,12 +50,12 @@ QString fragment(const RunwayLimit& limit, double entered, Unit unit)
 
 }  // namespace
 
-QString frenchNumber(double value)
+namespace {
+
+// A number written with a decimal point, in French: a comma, thousands apart from four digits on.
+QString frenchDigits(QString text)
 {
-    const bool whole = std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 1e15;
-    QString text = QString::fromStdString(whole ? formatFixed(value, 0) : formatShortest(value));
     text.replace(QLatin1Char('.'), QLatin1Char(','));
-    // Thousands apart from four digits on, as in "1 082 kg".
     const qsizetype digitsFrom = text.startsWith(QLatin1Char('-')) ? 1 : 0;
     qsizetype digitsTo = digitsFrom;
     while (digitsTo < text.size() && text[digitsTo].isDigit())
@@ -64,6 +64,23 @@ QString frenchNumber(double value)
         for (qsizetype at = digitsTo - 3; at > digitsFrom; at -= 3)
             text.insert(at, thin);
     return text;
+}
+
+}  // namespace
+
+QString frenchNumber(double value)
+{
+    const bool whole = std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 1e15;
+    return frenchDigits(QString::fromStdString(whole ? formatFixed(value, 0) : formatShortest(value)));
+}
+
+QString frenchNumber(double value, int decimals)
+{
+    QString text = QString::fromStdString(formatFixed(value, decimals));
+    // No "-0": a value that rounds to zero has no side.
+    if (text.startsWith(u'-') && QString(text).remove(u'-').remove(u'0').remove(u'.').isEmpty())
+        text.remove(0, 1);
+    return frenchDigits(text);
 }
 
 QString limitLineText(const SectionLimits& limits, const PerformanceCase& entered)

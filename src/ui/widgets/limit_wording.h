@@ -11,6 +11,8 @@ namespace avelko {
 
 /// @brief A value in French: "15,5", "1 082" (narrow no-break space between thousands).
 QString frenchNumber(double value);
+/// @brief The same with exactly that many decimals, never "-0" ("1 013,2").
+QString frenchNumber(double value, int decimals);
 
 /// @brief The line under a section's runway line: "Limite : 34 °C / 1 082 kg", with what stands
 /// instead of a value when there is none; the temperature alone when the mass is locked.

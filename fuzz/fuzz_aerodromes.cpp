@@ -3,6 +3,7 @@
 // What compactAerodromes writes always reads back, without control characters; every aerodrome
 // read is found by its code; runway ends, the end most into the wind and completion run on each.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +50,25 @@ void checkPrintable(const avelko::AerodromeDirectory& directory)
     }
 }
 
+bool within(const std::optional<double>& value, double least, double most)
+{
+    return !value || (*value >= least && *value <= most);
+}
+
+// Whatever a download holds, the tool writes only numbers an airfield can have.
+void checkPlausible(const avelko::AerodromeDirectory& directory)
+{
+    for (const avelko::Aerodrome& aerodrome : directory.all()) {
+        check(within(aerodrome.elevationFt, -1500.0, 30000.0));
+        for (const avelko::Runway& runway : aerodrome.runways) {
+            check(within(runway.lengthFt, 0.0, 20000.0));
+            for (const avelko::RunwayThreshold* end : {&runway.low, &runway.high})
+                check(within(end->headingTrue, 0.0, 360.0) && within(end->elevationFt, -1500.0, 30000.0)
+                      && end->displacedThresholdFt >= 0.0 && end->displacedThresholdFt <= 20000.0);
+        }
+    }
+}
+
 void exercise(const avelko::AerodromeDirectory& directory, std::string_view typed)
 {
     for (const avelko::Aerodrome& aerodrome : directory.all()) {
@@ -56,6 +76,12 @@ void exercise(const avelko::AerodromeDirectory& directory, std::string_view type
         check(found != nullptr && upper(found->ident) == upper(aerodrome.ident));
         const auto ends = avelko::runwayEnds(aerodrome);
         check(ends.size() == 2 * aerodrome.runways.size());
+        for (const avelko::RunwayEnd& end : ends) {
+            // A length is a distance; landing never gets more of the runway than take-off.
+            check(!end.takeoffLengthM || std::isfinite(*end.takeoffLengthM));
+            check(!end.landingLengthM || std::isfinite(*end.landingLengthM));
+            check(!end.takeoffLengthM || !end.landingLengthM || *end.landingLengthM <= *end.takeoffLengthM);
+        }
         avelko::WindReport wind;
         wind.direction = 270.0;
         wind.speed = 10.0;
@@ -74,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cut = input.find('\0');
     const std::string_view airports = input.substr(0, cut);
     const std::string_view runways = cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
-    const std::string_view typed = airports.substr(0, 8);
+    // The last bytes, not the first (nearly always a header), as what the pilot types.
+    const std::string_view typed = input.substr(input.size() > 8 ? input.size() - 8 : 0);
 
     std::string compact;
     try {
@@ -86,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What the tool writes, the application must read.
         const auto directory = avelko::AerodromeDirectory::fromCompact(compact);
         checkPrintable(directory);
+        checkPlausible(directory);
         exercise(directory, typed);
     }
 

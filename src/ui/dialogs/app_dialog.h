@@ -10,6 +10,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace avelko {
@@ -64,5 +65,8 @@ QPushButton* actionButton(const QString& text, const QString& objectName);
 
 /// @brief A thin horizontal line in the outline colour.
 QFrame* divider();
+
+/// @brief A page that scrolls up and down within a dialog, on the dialog's own background.
+QScrollArea* scrollingPage(QWidget* page);
 
 }  // namespace avelko

@@ -275,13 +275,7 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
     boxLayout->setContentsMargins(0, 0, metrics::spacing, 0);
     boxLayout->addWidget(page);
     boxLayout->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(box);
-    scroll->viewport()->setAutoFillBackground(false);
-    box->setAutoFillBackground(false);
+    auto* scroll = scrollingPage(box);
     return scroll;
 }
 

@@ -480,13 +480,7 @@ void ConditionsDialog::buildWidgets()
 
     applyLine = lineLabel(QStringLiteral("applyLine"));
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-    scroll->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
+    auto* scroll = scrollingPage(page);
 
     auto* cancelButton = actionButton(QStringLiteral("Annuler"), QStringLiteral("cancelButton"));
     applyButton = actionButton(QStringLiteral("Appliquer"), QStringLiteral("applyButton"));

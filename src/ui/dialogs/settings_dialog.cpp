@@ -167,10 +167,15 @@ void SettingsDialog::refresh()
     aircraftBox->setEnabled(aircraftModel->rowCount() > 0);
     deleteButton->setVisible(selected != nullptr);
     const std::size_t findings = aircraftModel->findingCount(aircraftBox->currentIndex());
-    findingsButton->setVisible(findings > 0);
-    // The dialog keeps its width when the mark appears.
+    // The dialog keeps its width when the mark appears or goes: showing or hiding it lays the
+    // dialog out at once, so the list gives up its room before the mark shows, and takes it back
+    // after the mark is hidden.
+    if (findings == 0)
+        findingsButton->setVisible(false);
     aircraftBox->setMinimumWidth(aircraftListWidth
                                  - (findings > 0 ? findingsButton->sizeHint().width() + metrics::spacing : 0));
+    if (findings > 0)
+        findingsButton->setVisible(true);
     findingsButton->setToolTip(findingsCountText(findings));
     findingsButton->setAccessibleName(findingsButton->toolTip());
 

@@ -1,5 +1,6 @@
 #include "widgets/detail_text.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QEvent>
@@ -22,8 +23,7 @@ DetailText::DetailText(double scale, QWidget* parent)
 void DetailText::add(const QString& text, Tone tone, const QString& role)
 {
     all.push_back({text, tone, role, false});
-    laidWidth = -1;
-    layouts.clear();
+    laid.clear();
     heights.clear();
     // Screen readers read the page as a whole.
     setAccessibleDescription(accessibleDescription().isEmpty() ? text : accessibleDescription() + u'\n' + text);
@@ -36,8 +36,7 @@ void DetailText::setLines(std::vector<Line> lines)
     if (lines == all)
         return;
     all = std::move(lines);
-    laidWidth = -1;
-    layouts.clear();
+    laid.clear();
     heights.clear();
     QStringList texts;
     for (const Line& line : all)
@@ -68,40 +67,43 @@ QStringList DetailText::texts(const QString& role) const
     return found;
 }
 
-void DetailText::layOut(int width) const
+const DetailText::Laid& DetailText::layOut(int width) const
 {
-    if (width == laidWidth)
-        return;
-    laidWidth = width;
-    // Each layout keeps its text and font; beginLayout() shapes the text again for the new width.
-    if (layouts.size() != all.size()) {
-        layouts.clear();
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        for (const Line& line : all) {
-            const QFont& font = line.tone == Tone::muted                                  ? caption
-                                : line.tone == Tone::heading || line.tone == Tone::result ? bold
-                                                                                          : body;
-            auto layout = std::make_unique<QTextLayout>(line.text, font);
-            layout->setTextOption(option);
-            layout->setCacheEnabled(true);
-            layouts.push_back(std::move(layout));
-        }
+    // The width asked last stays last: the size hint follows it.
+    const auto done = std::find_if(laid.begin(), laid.end(), [width](const Laid& l) { return l.width == width; });
+    if (done != laid.end()) {
+        std::rotate(done, done + 1, laid.end());
+        return laid.back();
     }
+    if (laid.size() >= 3)
+        laid.erase(laid.begin());
+    Laid& next = laid.emplace_back();
+    next.width = width;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     qreal y = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
+        const Line& line = all[i];
         if (i > 0)
-            y += all[i].gapBefore ? metrics::spacing + 4 : 4;
-        QTextLayout& layout = *layouts[i];
-        layout.beginLayout();
-        for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+            y += line.gapBefore ? metrics::spacing + 4 : 4;
+        const QFont& font = line.tone == Tone::muted                                  ? caption
+                            : line.tone == Tone::heading || line.tone == Tone::result ? bold
+                                                                                      : body;
+        auto layout = std::make_unique<QTextLayout>(line.text, font);
+        layout->setTextOption(option);
+        // Kept with its glyphs, so that painting does not shape the text again.
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
             row.setLineWidth(width);
             row.setPosition(QPointF(0, y));
             y += row.height();
         }
-        layout.endLayout();
+        layout->endLayout();
+        next.layouts.push_back(std::move(layout));
     }
-    laidHeight = static_cast<int>(std::ceil(y));
+    next.height = static_cast<int>(std::ceil(y));
+    return next;
 }
 
 int DetailText::heightForWidth(int width) const
@@ -110,17 +112,17 @@ int DetailText::heightForWidth(int width) const
     for (const auto& [wide, high] : heights)
         if (wide == width)
             return high;
-    layOut(width);
+    const int height = layOut(width).height;
     if (heights.size() >= 8)
         heights.clear();  // a window being resized: only the last widths matter
-    heights.emplace_back(width, laidHeight);
-    return laidHeight;
+    heights.emplace_back(width, height);
+    return height;
 }
 
 // Heights come from heightForWidth; the hints avoid laying the text out for widths never shown.
 QSize DetailText::sizeHint() const
 {
-    const int wide = laidWidth > 0 ? laidWidth : std::max(width(), 200);
+    const int wide = !laid.empty() ? laid.back().width : std::max(width(), 200);
     return {wide, heightForWidth(wide)};
 }
 
@@ -148,11 +150,11 @@ QColor DetailText::colorOf(Tone tone) const
 
 void DetailText::paintEvent(QPaintEvent*)
 {
-    layOut(width());
+    const Laid& shown = layOut(width());
     QPainter painter(this);
     for (std::size_t i = 0; i < all.size(); ++i) {
         painter.setPen(colorOf(all[i].tone));
-        layouts[i]->draw(&painter, QPointF(0, 0));
+        shown.layouts[i]->draw(&painter, QPointF(0, 0));
     }
 }
 

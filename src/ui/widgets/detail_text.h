@@ -57,14 +57,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void layOut(int width) const;
+    /// @brief The lines laid out at that width: the last few widths are kept, so that a layout that
+    /// measures other widths before the one it gives does not lay the text out again to paint it.
+    struct Laid {
+        int width = 0;
+        int height = 0;
+        std::vector<std::unique_ptr<QTextLayout>> layouts;
+    };
+    const Laid& layOut(int width) const;
 
     std::vector<Line> all;
     QFont body, bold, caption;
     QColor ThemeColors::*resultColor = nullptr;
-    mutable std::vector<std::unique_ptr<QTextLayout>> layouts;
-    mutable int laidWidth = -1;
-    mutable int laidHeight = 0;
+    mutable std::vector<Laid> laid;  ///< the latest last
     mutable std::vector<std::pair<int, int>> heights;  ///< width, height: every width asked since the text changed
 };
 

@@ -1,6 +1,6 @@
-// Opening "Conditions du jour" over a shown window until it is painted, then the first keystroke
-// of aerodrome completion until its list is painted, against opening the about dialog the same
-// way in the same run. The about dialog must run first.
+// Opening "Conditions du jour" over a shown window until it and the dimmed window behind it are
+// painted, then the first keystroke of aerodrome completion until its list is painted, against
+// opening the about dialog the same way in the same run. The about dialog must run first.
 //
 //   BM_OpenAboutDialog            the floor: one block of text and a button
 //   BM_OpenConditionsFirstTime    the very first opening of the run, the aerodrome list read then (one sample)
@@ -76,7 +76,11 @@ void timeOpenings(benchmark::State& state, Stopwatch& watch, MakeDialog make, Th
         watch.start();
         QPointer<AppDialog> dialog = make();
         dialog->show();
-        // The platform's expose event brings the first paint.
+        // The platform's expose event brings the dialog's first paint; the window behind is dimmed
+        // in the pass after, as its repaint is asked for while the first is handled. Both sides
+        // are timed until both are painted: the completion's keystroke would otherwise bring the
+        // dimming into the conditions' time alone.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         then(dialog.data());
         watch.stop();

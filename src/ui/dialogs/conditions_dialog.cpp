@@ -108,6 +108,9 @@ QString endText(const RunwayEnd& end)
     return parts.join(QStringLiteral(" · "));
 }
 
+/// Decimals for a value read from a METAR: none when whole, a tenth when converted (km/h, m/s, inHg).
+int tenthsOf(double value) { return std::round(value) == value ? 0 : 1; }
+
 QString windReadText(const MetarWind& wind)
 {
     if (!wind.speed)
@@ -115,9 +118,9 @@ QString windReadText(const MetarWind& wind)
     if (*wind.speed == 0)
         return QStringLiteral("vent calme");
     QString text = QStringLiteral("vent ") + (wind.direction ? degrees(*wind.direction) : QStringLiteral("variable"))
-                   + QStringLiteral(" ") + withUnit(*wind.speed, 0, QStringLiteral("kt"));
+                   + QStringLiteral(" ") + withUnit(*wind.speed, tenthsOf(*wind.speed), QStringLiteral("kt"));
     if (wind.gust)
-        text += QStringLiteral(" rafales ") + withUnit(*wind.gust, 0, QStringLiteral("kt"));
+        text += QStringLiteral(" rafales ") + withUnit(*wind.gust, tenthsOf(*wind.gust), QStringLiteral("kt"));
     if (wind.sectorFrom && wind.sectorTo)
         text += QStringLiteral(" (variable de ") + degrees(*wind.sectorFrom) + QStringLiteral(" à ")
                 + degrees(*wind.sectorTo) + QStringLiteral(")");
@@ -601,7 +604,7 @@ void ConditionsDialog::onMetarChanged()
         read << withUnit(*report.temperature, 0, QStringLiteral("°C"));
     if (report.qnh)
         read << QStringLiteral("QNH ")
-                    + withUnit(*report.qnh, std::round(*report.qnh) == *report.qnh ? 0 : 1, QStringLiteral("hPa"));
+                    + withUnit(*report.qnh, tenthsOf(*report.qnh), QStringLiteral("hPa"));
     QString text =
         QStringLiteral("Lu") + colon + (read.isEmpty() ? QStringLiteral("rien") : read.join(QStringLiteral(", ")));
     QStringList problems;
@@ -632,7 +635,7 @@ void ConditionsDialog::onMetarChanged()
             return;
         }
         const QString text =
-            QString::fromStdString(formatFixed(*value, std::round(*value) == *value ? 0 : 1)).replace(u'.', u',');
+            QString::fromStdString(formatFixed(*value, tenthsOf(*value))).replace(u'.', u',');
         field->setText(text);
         metarValues[field] = {text, *value};
     };

@@ -183,6 +183,7 @@ private slots:
             QTest::addRow("%s: strangers removed, cut to five digits", runway) << runway << "1 234 567" << "12345";
         // A group of thousands or an exponent is no decimal: rounded, 1.500 would give 2.
         QTest::newRow("signed: thousands refused") << "altitudeField" << "1.500" << "0";
+        QTest::newRow("signed: groups of thousands refused") << "altitudeField" << "1.500.000" << "0";
         QTest::newRow("signed: exponent refused") << "altitudeField" << "1.5e3" << "0";
         QTest::newRow("temperature: thousands refused") << "temperatureField" << "12,500" << "15";
     }

@@ -91,13 +91,24 @@ public:
         bool decimalsNotZero = false;
         for (qsizetype i = inserted.start; i < insertedEnd; ++i) {
             if (isDecimalSeparator(input.at(i))) {
-                // A paste such as "1.500" or "1.5e3" is a thousands group or an exponent, not
-                // decimals: rounded, it would give 2 where 1500 was meant. It is refused whole.
-                qsizetype end = i + 1;
-                while (end < insertedEnd && isAsciiDigit(input.at(end)))
-                    ++end;
-                const bool thousands = end - (i + 1) == 3 && end == insertedEnd && i > inserted.start;
-                const bool exponent = end < insertedEnd && (input.at(end) == u'e' || input.at(end) == u'E');
+                // A paste such as "1.500", "1.500.000" or "1.5e3" is groups of thousands or an
+                // exponent, not decimals: rounded, it would give 2 where 1500 was meant. It is
+                // refused whole.
+                const auto digitsFrom = [&](qsizetype at) {
+                    while (at < insertedEnd && isAsciiDigit(input.at(at)))
+                        ++at;
+                    return at;
+                };
+                const qsizetype decimalsEnd = digitsFrom(i + 1);
+                bool thousands = i > inserted.start;
+                qsizetype groupEnd = i;
+                while (thousands && groupEnd < insertedEnd) {
+                    const qsizetype next = digitsFrom(groupEnd + 1);
+                    thousands = isDecimalSeparator(input.at(groupEnd)) && next - (groupEnd + 1) == 3;
+                    groupEnd = next;
+                }
+                const bool exponent =
+                    decimalsEnd < insertedEnd && (input.at(decimalsEnd) == u'e' || input.at(decimalsEnd) == u'E');
                 if (thousands || exponent)
                     return Invalid;
                 // The separator and the decimals after it go; what followed the edit stays.

@@ -94,15 +94,31 @@ private slots:
         QCOMPARE(held(), expected);
     }
 
+    // "Annuler" clicked, or pressed by Enter while it has the focus, changes nothing.
+    void annulerChangesNothing_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("Enter on it") << true;
+    }
+
     void annulerChangesNothing()
     {
+        QFETCH(bool, byEnter);
         const Screen before = shown();
         ConditionsDialog* dialog = openWithKeys();
         QVERIFY(dialog);
         QTest::keyClicks(metarField(dialog), metar);
         QTRY_VERIFY(dialog->conditionsToApply().has_value());
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
         const QPointer<ConditionsDialog> closing(dialog);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        if (byEnter) {
+            cancel->setFocus();
+            QTRY_VERIFY(cancel->hasFocus());
+            QTest::keyClick(cancel, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
         QTRY_VERIFY(!closing);
         QCOMPARE(shown(), before);
         QCOMPARE(held(), before);
@@ -312,23 +328,6 @@ private slots:
         const std::optional<ConditionsToApply> out = dialog->conditionsToApply();
         QVERIFY(out);
         QCOMPARE(out->provenance.aerodrome, QStringLiteral("LFPO"));
-    }
-
-    // Enter presses the button that has the focus: on "Annuler", nothing is applied.
-    void enterOnAButtonPressesIt()
-    {
-        const Screen before = shown();
-        ConditionsDialog* dialog = openWithKeys();
-        QVERIFY(dialog);
-        QTest::keyClicks(metarField(dialog), metar);
-        QVERIFY(dialog->conditionsToApply());
-        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
-        cancel->setFocus();
-        QTRY_VERIFY(cancel->hasFocus());
-        const QPointer<ConditionsDialog> closing(dialog);
-        QTest::keyClick(cancel, Qt::Key_Return);
-        QTRY_VERIFY(!closing);
-        QCOMPARE(shown(), before);
     }
 
     // Figures being typed for the runway stay while the QNH or the temperature is corrected, and

@@ -275,8 +275,7 @@ QWidget* CalculationDetailDialog::buildSectionPage(ResultSection section)
     boxLayout->setContentsMargins(0, 0, metrics::spacing, 0);
     boxLayout->addWidget(page);
     boxLayout->addStretch(1);
-    auto* scroll = scrollingPage(box);
-    return scroll;
+    return scrollingPage(box);
 }
 
 QWidget* CalculationDetailDialog::buildChartPage()

@@ -10,8 +10,8 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QGridLayout>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -603,8 +603,7 @@ void ConditionsDialog::onMetarChanged()
     if (report.temperature)
         read << withUnit(*report.temperature, 0, QStringLiteral("°C"));
     if (report.qnh)
-        read << QStringLiteral("QNH ")
-                    + withUnit(*report.qnh, tenthsOf(*report.qnh), QStringLiteral("hPa"));
+        read << QStringLiteral("QNH ") + withUnit(*report.qnh, tenthsOf(*report.qnh), QStringLiteral("hPa"));
     QString text =
         QStringLiteral("Lu") + colon + (read.isEmpty() ? QStringLiteral("rien") : read.join(QStringLiteral(", ")));
     QStringList problems;
@@ -634,8 +633,7 @@ void ConditionsDialog::onMetarChanged()
             field->clear();
             return;
         }
-        const QString text =
-            QString::fromStdString(formatFixed(*value, tenthsOf(*value))).replace(u'.', u',');
+        const QString text = QString::fromStdString(formatFixed(*value, tenthsOf(*value))).replace(u'.', u',');
         field->setText(text);
         metarValues[field] = {text, *value};
     };
@@ -1097,11 +1095,16 @@ QCoro::Task<> ConditionsDialog::saveCorrection()
     }
     if (!self || !aerodrome || aerodrome->ident != ident)
         co_return;
-    // Saved or cleared: the fields show what the store now holds.
-    takeoffCorrectionField->setModified(false);
-    landingCorrectionField->setModified(false);
+    correctionFieldsStored();
     auto reading = readCorrections(ident);
     co_await reading;
+}
+
+void ConditionsDialog::correctionFieldsStored()
+{
+    // Saved or cleared: the fields show what the store now holds, once it is read.
+    takeoffCorrectionField->setModified(false);
+    landingCorrectionField->setModified(false);
 }
 
 QCoro::Task<> ConditionsDialog::deleteCorrection()
@@ -1125,9 +1128,7 @@ QCoro::Task<> ConditionsDialog::deleteCorrection()
     }
     if (!self || !aerodrome || aerodrome->ident != ident)
         co_return;
-    // Saved or cleared: the fields show what the store now holds.
-    takeoffCorrectionField->setModified(false);
-    landingCorrectionField->setModified(false);
+    correctionFieldsStored();
     auto reading = readCorrections(ident);
     co_await reading;
 }

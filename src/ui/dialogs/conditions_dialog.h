@@ -76,6 +76,8 @@ private:
     QCoro::Task<> readCorrections(std::string aerodrome);
     QCoro::Task<> saveCorrection();
     QCoro::Task<> deleteCorrection();
+    /// @brief The pilot's figures are no longer being typed: the store's replace them when read.
+    void correctionFieldsStored();
 
     QPointer<PerformanceCalculatorState> state;
     const AerodromeDirectory* directory = nullptr;

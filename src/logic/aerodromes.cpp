@@ -661,7 +661,8 @@ std::string compactAerodromes(std::string_view airportsCsv, std::string_view run
         for (const auto* columns : {&lowColumns, &highColumns}) {
             line += '\t' + cleanField(row[(*columns)[0]]);
             for (std::size_t k = 1; k < columns->size(); ++k)
-                line += '\t' + numberText(plausible(row[(*columns)[k]], endRanges[k - 1].first, endRanges[k - 1].second));
+                line +=
+                    '\t' + numberText(plausible(row[(*columns)[k]], endRanges[k - 1].first, endRanges[k - 1].second));
         }
         kept[owner->second].second.runways.push_back(std::move(line));
     }

@@ -186,10 +186,10 @@ TEST(CompactAerodromes, KeepsTheOpenRunwaysOfKeptAirfields)
 // A code written twice in two cases is one aerodrome, with its runways.
 TEST(CompactAerodromes, ImplausibleValuesAndCodesInTwoCases)
 {
-    const auto directory = directoryOf(
-        airportRow("LFXA", "Démesuré", "V", "1e20") + airportRow("LFxb", "Minuscules") + airportRow("LFXB", "Doublon"),
-        runwayRow("LFXA", "1e308", "ASP", "07", "25", "1e20,720,99999", "100,-5,")
-            + runwayRow("LFXB", "2000", "GRS", "09", "27"));
+    const auto directory = directoryOf(airportRow("LFXA", "Démesuré", "V", "1e20") + airportRow("LFxb", "Minuscules")
+                                           + airportRow("LFXB", "Doublon"),
+                                       runwayRow("LFXA", "1e308", "ASP", "07", "25", "1e20,720,99999", "100,-5,")
+                                           + runwayRow("LFXB", "2000", "GRS", "09", "27"));
     ASSERT_EQ(directory.all().size(), 2u);
     const Aerodrome* huge = directory.find("LFXA");
     ASSERT_NE(huge, nullptr);

@@ -69,7 +69,7 @@ private:
     std::vector<Line> all;
     QFont body, bold, caption;
     QColor ThemeColors::*resultColor = nullptr;
-    mutable std::vector<Laid> laid;  ///< the latest last
+    mutable std::vector<Laid> laid;                    ///< the latest last
     mutable std::vector<std::pair<int, int>> heights;  ///< width, height: every width asked since the text changed
 };
 

@@ -91,8 +91,7 @@ void LimitLine::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         measured.clear();
         updateGeometry();
-    }
-    else if (event->type() == QEvent::PaletteChange)
+    } else if (event->type() == QEvent::PaletteChange)
         update();
     QWidget::changeEvent(event);
 }
